@@ -1,0 +1,34 @@
+# The two commands of the README: `make run` builds Quillon and opens the
+# sample file; `make test` builds everything and runs every test.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+SAMPLE = $(BUILD)/sample.bin
+
+.PHONY: all deps build run test bench clean
+
+all: build
+
+deps:
+	@bash tools/check-deps.sh
+
+$(BUILD)/Makefile: CMakeLists.txt
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS)
+
+$(SAMPLE): tools/make-sample.sh
+	@mkdir -p $(BUILD)
+	bash tools/make-sample.sh $@
+
+run: build $(SAMPLE)
+	$(BUILD)/quillon $(SAMPLE)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+bench: build
+	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf $(BUILD)

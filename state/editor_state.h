@@ -1,0 +1,114 @@
+// The program's state: one record, one instance, alive for the whole run.
+// Every procedure reads and writes its fields directly; everything runs on
+// the one thread of the message loop.
+#pragma once
+
+#include <cstdint>
+
+#include <qwin.h>
+
+// File offsets, sizes and line numbers: signed 32-bit; -1 means none.
+typedef int32_t FileOffset;
+
+// The window buffer's size: the program holds this many bytes of the file.
+constexpr FileOffset kWindowSize = 16384;
+// A name or a path, with its terminator.
+constexpr int kNameCapacity = 256;
+// Columns of the status row and of a hex row.
+constexpr int kStatusColumns = 85;
+constexpr int kLineColumns = 75;
+
+// The client rectangle as the state keeps it: four signed 16-bit values.
+struct ClientRect {
+    int16_t left, top, right, bottom;
+};
+
+struct EditorState {
+    // Handles and resources, set once during start-up.
+    HINSTANCE appInstance = nullptr;
+    HWND mainWindow = nullptr;
+    HMENU mainMenu = nullptr;
+    HACCEL accelerators = nullptr;
+    HBITMAP editBitmap = nullptr;
+    HBITMAP viewBitmap = nullptr;
+    HFONT fixedFont = nullptr;
+    COLORREF textColor = 0;
+    COLORREF backColor = 0;
+    COLORREF highlightTextColor = 0;
+    COLORREF highlightBackColor = 0;
+
+    // The open file.
+    int16_t fileHandle = 0;
+    char fileName[kNameCapacity] = {};
+    FileOffset fileSize = 0;
+    uint8_t readOnly = 0;
+
+    // The window buffer.
+    uint8_t* windowBuffer = nullptr;
+    FileOffset windowBase = 0;
+    uint8_t modified = 0;
+    uint8_t committing = 0;
+
+    // View geometry and scrolling.
+    ClientRect clientRect = {0, 0, 0, 0};
+    uint16_t charWidth = 0;
+    uint16_t charHeight = 8;
+    int16_t pageLines = 0;
+    FileOffset topLine = 0;
+    FileOffset screenTop = 0;
+    FileOffset lastTopLine = 0;
+    int16_t scrollScale = 1;
+    int16_t scrollMax = 0;
+    int16_t hScroll = 0;
+    int16_t hScrollMax = 70;
+    int16_t percent = 0;
+    int16_t previousPercent = 0;
+    char statusRow[kStatusColumns] = {};
+    char lineText[kLineColumns] = {};
+
+    // Editing.
+    uint8_t editMode = 0;   // 0 view, 1 hex column, 2 text column
+    FileOffset cursor = 0;  // start-up sets -1
+    uint8_t nibble = 0;
+    FileOffset markStart = 0;
+    int16_t markLength = 0;
+
+    // Search.
+    uint8_t searchRunning = 0;
+    uint8_t searchRequest = 0;   // 0 none, 1 Find, 2 Find Next
+    uint8_t ignoreCase = 0;
+    uint8_t findNextEnabled = 0;
+    uint8_t searchFlags = 0;     // bit 0 text pattern, bit 1 entire file
+    FileOffset searchStart = 0;
+    FileOffset foundAt = -1;
+    UINT searchTimer = 0;
+    char searchText[kNameCapacity] = {};
+    uint8_t pattern[256] = {};
+    int16_t patternLength = 0;
+    int16_t scanIndex = 0;
+    int16_t matchedCount = 0;
+    int16_t scanLength = 0;
+
+    // Go to offset.
+    FileOffset gotoValue = 0;
+    char gotoText[20] = {};
+    uint16_t gotoRadix = 0;      // 0 hex, 1 decimal, 2 octal
+
+    // File selection and help.
+    uint8_t longNames = 1;
+    uint8_t showHidden = 0;
+    char chosenFileName[kNameCapacity] = {};
+    uint8_t helpUsed = 0;
+
+    // Texts.
+    const char* versionCaption = "Quillon    Version 1.1";
+    char alternateCaption[18] = {};   // stored complemented; see state.cpp
+    char titleText[384] = {};
+    char statusMessage[100] = {};
+};
+
+extern EditorState editor;
+
+// Bit masks of searchFlags.
+constexpr uint8_t kSearchText = 0x01;
+constexpr uint8_t kSearchEntireFile = 0x02;

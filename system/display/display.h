@@ -1,0 +1,105 @@
+// The display driver interface: the window system draws into one screen of
+// character cells and reads input events from a driver.  Two drivers exist:
+// the terminal driver for users and the headless driver for tests.  Nothing
+// above this interface knows which one runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qsys::display {
+
+// Colours are 0x00BBGGRR, like COLORREF.
+enum CellAttr : uint8_t {
+    AttrNone = 0,
+    AttrBold = 1,
+    AttrUnderline = 2,
+    AttrDim = 4,
+    AttrReverse = 8,
+};
+
+struct Cell {
+    char32_t ch = U' ';
+    uint32_t fg = 0x000000;
+    uint32_t bg = 0xFFFFFF;
+    uint8_t attr = AttrNone;
+    bool operator==(const Cell&) const = default;
+};
+
+class Screen {
+public:
+    Screen(int width = 1, int height = 1);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Resizing keeps the cells that still fit; new cells are blank.
+    void resize(int width, int height);
+    Cell& at(int x, int y) { return cells_[static_cast<size_t>(y) * width_ + x]; }
+    const Cell& at(int x, int y) const { return cells_[static_cast<size_t>(y) * width_ + x]; }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+    void fill(const Cell& cell);
+    // The characters of row y as UTF-8, trailing blanks included.
+    std::string rowText(int y) const;
+
+private:
+    int width_;
+    int height_;
+    std::vector<Cell> cells_;
+};
+
+struct CursorState {
+    bool visible = false;
+    int x = 0;
+    int y = 0;
+};
+
+enum Modifier : uint8_t {
+    ModNone = 0,
+    ModShift = 1,
+    ModCtrl = 2,
+    ModAlt = 4,
+};
+
+struct InputEvent {
+    enum class Type {
+        Key,         // vk (a VK_ code, or 0) and ch (the character it types, or 0)
+        MouseDown,   // button at cell (x, y)
+        MouseUp,
+        MouseMove,   // with or without a button held
+        WheelUp,
+        WheelDown,
+        FocusIn,     // the terminal gained the focus
+        FocusOut,
+        Resize,      // the terminal is now x columns by y rows
+    };
+    Type type = Type::Key;
+    uint16_t vk = 0;
+    char32_t ch = 0;
+    uint8_t mods = ModNone;
+    int button = 0;      // 0 left, 1 middle, 2 right
+    int x = 0;
+    int y = 0;
+    bool pasted = false; // a character of pasted text: typed, never a command
+    bool operator==(const InputEvent&) const = default;
+};
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // Shows the screen: the driver sends only what changed, at most about 60
+    // frames a second (a frame that is due later is sent from waitEvent), and
+    // never blocks on a slow terminal.
+    virtual void present(const Screen& screen, const CursorState& cursor) = 0;
+    // Sets the terminal's own title; the driver strips control characters.
+    virtual void setTitle(const std::string& utf8) = 0;
+    // Waits up to timeoutMs (-1: without limit) for an input event.
+    virtual bool waitEvent(InputEvent& event, int timeoutMs) = 0;
+    // Milliseconds on a monotonic clock.
+    virtual uint64_t nowMs() const = 0;
+    // Restores the terminal; called once on the way out.
+    virtual void shutdown() = 0;
+};
+
+}  // namespace qsys::display

@@ -1,0 +1,68 @@
+// The headless driver: an in-memory screen, scripted input and a clock that
+// tests control.  The program runs on its own thread and calls waitEvent;
+// the test thread pushes events and waits until the program is idle, then
+// reads the screen.  Every public method is safe to call from either thread.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+
+#include "display.h"
+
+namespace qsys::display {
+
+class HeadlessDriver : public Driver {
+public:
+    HeadlessDriver(int width = 100, int height = 40);
+
+    // --- Driver (program thread)
+    int width() const override;
+    int height() const override;
+    void present(const Screen& screen, const CursorState& cursor) override;
+    void setTitle(const std::string& utf8) override;
+    // Returns a queued event at once.  With none queued: a zero timeout
+    // returns false; in auto-clock mode a finite timeout advances the clock
+    // by that much and returns false; otherwise the program is idle and the
+    // call blocks until an event is pushed or the clock passes the timeout.
+    bool waitEvent(InputEvent& event, int timeoutMs) override;
+    uint64_t nowMs() const override;
+    void shutdown() override;
+
+    // --- test side
+    void push(const InputEvent& event);
+    void pushKey(uint16_t vk, char32_t ch = 0, uint8_t mods = ModNone);
+    void pushText(const std::string& utf8);            // one Key event per character
+    void pushClick(int x, int y, int button = 0);      // down and up at a cell
+    void pushDoubleClick(int x, int y);
+    void pushResize(int width, int height);            // also changes width()/height()
+    // Blocks until the program waits for input with nothing queued (true), or
+    // until realTimeoutMs of real time have passed (false).
+    bool waitIdle(int realTimeoutMs = 5000);
+    void setAutoClock(bool on);                        // default on
+    void advanceClock(uint64_t ms);
+    // What the program last presented (and the title it set).
+    Screen screen() const;
+    std::string row(int y) const;
+    CursorState cursor() const;
+    std::string title() const;
+    int presentCount() const;
+    bool isShutDown() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    int width_, height_;
+    Screen screen_;
+    CursorState cursor_;
+    std::string title_;
+    std::deque<InputEvent> queue_;
+    uint64_t clock_ = 0;
+    bool autoClock_ = true;
+    bool idle_ = false;
+    bool shutDown_ = false;
+    int presents_ = 0;
+};
+
+}  // namespace qsys::display
