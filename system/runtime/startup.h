@@ -5,7 +5,11 @@
 // the headless driver, on a thread of their own.
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "../display/display.h"
 #include "../display/headless_driver.h"
@@ -15,6 +19,10 @@ namespace qsys {
 // Runs the program to its end and returns its exit code.  argv[0] is the
 // program's own path (used to find files installed beside it).
 int RunProgram(display::Driver& driver, int argc, const char* const* argv);
+
+// The directory that holds the running executable (files installed beside
+// it, such as help files, are found there).
+std::string ProgramDirectory();
 
 // A whole program on the headless driver, for integration tests.
 class HeadlessSession {

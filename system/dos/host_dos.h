@@ -1,0 +1,22 @@
+// The host side of the DOS services: the drive table, the process's current
+// drive and directories, and the program's command line.
+#pragma once
+
+#include <string>
+
+namespace qsys::dos {
+
+// Sets the drive table to its start (C: is the host root; the current drive
+// is C: and its current directory the process's working directory).
+void InitializeFromHost();
+
+// The command line handed to the program: the arguments after argv[0], host
+// paths turned into DOS paths, blank-separated; an argument whose DOS form
+// would hold a blank is given in its 8.3 alias form.
+std::string BuildCommandLine(int argc, const char* const* argv);
+
+// Tests: add a drive whose root is a host directory, and take one away.
+void InstallDrive(char letter, const std::string& hostRoot);
+void RemoveDrive(char letter);
+
+}  // namespace qsys::dos
