@@ -15,6 +15,10 @@ void InitializeFromHost();
 // would hold a blank is given in its 8.3 alias form.
 std::string BuildCommandLine(int argc, const char* const* argv);
 
+// The letters of the drives that exist now, in capitals and in order ("C",
+// "CD").  The drive listing of list and combo boxes uses it.
+std::string DriveLetters();
+
 // Tests: add a drive whose root is a host directory, and take one away.
 void InstallDrive(char letter, const std::string& hostRoot);
 void RemoveDrive(char letter);

@@ -1,0 +1,12 @@
+// The window buffer: the one block of the file held in memory.
+#pragma once
+
+#include "state/editor_state.h"
+
+// Offers pending edits for saving, then writes them back or re-reads the
+// window; always asks for a full repaint.
+void CommitWindow();
+// Commits, then reads the window from the offset on.
+void LoadWindowAt(FileOffset offset);
+// True when both offsets are bytes of the window.
+bool WindowCovers(FileOffset first, FileOffset last);

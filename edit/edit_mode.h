@@ -1,0 +1,11 @@
+// Edit mode: the cursor, clicks and typed bytes.
+#pragma once
+
+#include "state/editor_state.h"
+
+void ToggleEditMode(HWND window);
+void PlaceCursorAtClick(HWND window, int x, int y);
+void EnterCharacter(HWND window, uint8_t ch);
+void AdvanceCursor();
+void HandleSetFocus(HWND window);
+void HandleKillFocus(HWND window);

@@ -1,0 +1,8 @@
+// The dialog templates of the program's resources.
+#pragma once
+
+#include <qresource.h>
+
+extern const DialogTemplate SearchDialogTemplate;    // "SEARCH"
+extern const DialogTemplate OffsetDialogTemplate;    // "OFFSET"
+extern const DialogTemplate LoadFileDialogTemplate;  // "LOADFILE"
