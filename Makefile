@@ -24,8 +24,13 @@ $(SAMPLE): tools/make-sample.sh
 run: build $(SAMPLE)
 	$(BUILD)/quillon $(SAMPLE)
 
+# The random-event test runs a second time under AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a build of its own.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON >/dev/null
+	cmake --build $(BUILD)-sanitize -j $(JOBS) --target test_random
+	$(BUILD)-sanitize/test_random
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
