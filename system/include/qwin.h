@@ -578,6 +578,15 @@ HWND SetActiveWindow(HWND hwnd);
 HWND SetCapture(HWND hwnd);
 void ReleaseCapture();
 HWND GetCapture();
+// The state of VK_SHIFT, VK_CONTROL or VK_MENU as of the key message being
+// handled (high bit set while down).  The dialog keyboard (Shift+Tab) and
+// the edit control (Shift+arrows) need it; implemented by the window manager.
+short GetKeyState(int virtKey);
+// SM_CXSCREEN / SM_CYSCREEN: the screen (the terminal) in pixels.  Message
+// boxes centre themselves with it, also before any window exists.
+#define SM_CXSCREEN 0
+#define SM_CYSCREEN 1
+int GetSystemMetrics(int index);
 
 HMENU GetMenu(HWND hwnd);
 HMENU LoadMenu(HINSTANCE instance, LPCSTR name);
