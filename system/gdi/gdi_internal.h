@@ -1,0 +1,32 @@
+// The graphics side shared with the window manager: device contexts on the
+// shared screen, brushes and the bitmaps' text-mode forms.
+#pragma once
+
+#include <qresource.h>
+#include <qwin.h>
+
+#include "display/display.h"
+#include "user/window_internal.h"
+
+namespace qsys::gdi {
+
+// Draws a bitmap's (or icon's) text-mode form with its top-left cell at
+// (col, row), only inside `clip` (screen cells) and, when `owner` is not
+// null, only on cells that window owns.  Returns the form's width in cells
+// (0 for a handle that is not a bitmap).
+int DrawBitmapCells(display::Screen& screen, int col, int row, HBITMAP bitmap,
+                    const user::CellRect& clip, HWND owner);
+// The size of a bitmap's text-mode form in cells (0 x 0 when not a bitmap).
+void BitmapCellSize(HBITMAP bitmap, int* width, int* height);
+
+// The colour a brush paints with; false for the null brush or a stale handle.
+// (HBRUSH)(COLOR_x + 1) stands for the system colour COLOR_x.
+bool BrushColor(HBRUSH brush, COLORREF* color);
+
+// A device context whose pixel (0, 0) is the top-left of screen cell
+// (originCol, originRow), drawing only into the cells of `clip` that the
+// window owns (screen cells).
+HDC CreateWindowDC(HWND hwnd, int originCol, int originRow, const user::CellRect& clip);
+void ReleaseWindowDC(HDC hdc);
+
+}  // namespace qsys::gdi
