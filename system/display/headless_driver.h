@@ -38,7 +38,11 @@ public:
     void pushDoubleClick(int x, int y);
     void pushResize(int width, int height);            // also changes width()/height()
     // Blocks until the program waits for input with nothing queued (true), or
-    // until realTimeoutMs of real time have passed (false).
+    // until realTimeoutMs of real time have passed (false).  In auto-clock
+    // mode a wait with a finite timeout does not block, so a program that
+    // keeps a repeating timer never becomes idle there: use the manual clock.
+    // Used on the program's own thread, a wait with timeout -1 and nothing
+    // queued blocks for good (there is no real-time limit): push first.
     bool waitIdle(int realTimeoutMs = 5000);
     void setAutoClock(bool on);                        // default on
     void advanceClock(uint64_t ms);
@@ -61,6 +65,8 @@ private:
     uint64_t clock_ = 0;
     bool autoClock_ = true;
     bool idle_ = false;
+    bool timedWait_ = false;    // the idle wait ends when the clock reaches deadline_
+    uint64_t deadline_ = 0;
     bool shutDown_ = false;
     int presents_ = 0;
 };

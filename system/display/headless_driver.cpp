@@ -1,0 +1,188 @@
+// The headless driver: scripted input, an in-memory screen, a virtual clock.
+#include "headless_driver.h"
+
+#include <chrono>
+
+#include "key_chars.h"
+#include "utf8.h"
+
+namespace qsys::display {
+
+HeadlessDriver::HeadlessDriver(int width, int height)
+    : width_(width < 1 ? 1 : width), height_(height < 1 ? 1 : height),
+      screen_(width_, height_) {}
+
+int HeadlessDriver::width() const {
+    std::lock_guard lock(mutex_);
+    return width_;
+}
+
+int HeadlessDriver::height() const {
+    std::lock_guard lock(mutex_);
+    return height_;
+}
+
+void HeadlessDriver::present(const Screen& screen, const CursorState& cursor) {
+    std::lock_guard lock(mutex_);
+    screen_ = screen;
+    cursor_ = cursor;
+    ++presents_;
+}
+
+void HeadlessDriver::setTitle(const std::string& utf8) {
+    std::lock_guard lock(mutex_);
+    title_ = utf8;
+}
+
+bool HeadlessDriver::waitEvent(InputEvent& event, int timeoutMs) {
+    std::unique_lock lock(mutex_);
+    auto takeQueued = [&] {
+        if (queue_.empty()) return false;
+        event = queue_.front();
+        queue_.pop_front();
+        return true;
+    };
+    if (takeQueued()) return true;
+    if (timeoutMs == 0 || shutDown_) return false;
+    if (timeoutMs > 0 && autoClock_) {
+        clock_ += static_cast<uint64_t>(timeoutMs);
+        return false;
+    }
+    // Nothing to do until the test pushes an event or moves the clock.
+    idle_ = true;
+    timedWait_ = timeoutMs > 0;
+    deadline_ = clock_ + static_cast<uint64_t>(timeoutMs > 0 ? timeoutMs : 0);
+    changed_.notify_all();
+    changed_.wait(lock, [&] {
+        return !queue_.empty() || shutDown_ || (timedWait_ && clock_ >= deadline_) ||
+               (timedWait_ && autoClock_);
+    });
+    if (timedWait_ && autoClock_ && queue_.empty() && clock_ < deadline_) clock_ = deadline_;
+    idle_ = false;
+    timedWait_ = false;
+    changed_.notify_all();
+    return takeQueued();
+}
+
+uint64_t HeadlessDriver::nowMs() const {
+    std::lock_guard lock(mutex_);
+    return clock_;
+}
+
+void HeadlessDriver::shutdown() {
+    std::lock_guard lock(mutex_);
+    shutDown_ = true;
+    changed_.notify_all();
+}
+
+void HeadlessDriver::push(const InputEvent& event) {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(event);
+    // The program is about to wake: it is no longer idle, even before it runs.
+    idle_ = false;
+    changed_.notify_all();
+}
+
+void HeadlessDriver::pushKey(uint16_t vk, char32_t ch, uint8_t mods) {
+    InputEvent e;
+    e.type = InputEvent::Type::Key;
+    e.vk = vk;
+    e.ch = ch;
+    e.mods = mods;
+    push(e);
+}
+
+void HeadlessDriver::pushText(const std::string& utf8) {
+    std::string_view rest(utf8);
+    while (!rest.empty()) {
+        Utf8Step step = decodeUtf8(rest);
+        if (step.kind == Utf8Step::Kind::Incomplete) {
+            push(keyEventForChar(0xFFFD));
+            break;
+        }
+        push(keyEventForChar(step.kind == Utf8Step::Kind::Char ? step.ch : 0xFFFD));
+        rest.remove_prefix(step.length);
+    }
+}
+
+void HeadlessDriver::pushClick(int x, int y, int button) {
+    InputEvent e;
+    e.type = InputEvent::Type::MouseDown;
+    e.button = button;
+    e.x = x;
+    e.y = y;
+    push(e);
+    e.type = InputEvent::Type::MouseUp;
+    push(e);
+}
+
+void HeadlessDriver::pushDoubleClick(int x, int y) {
+    pushClick(x, y);
+    pushClick(x, y);
+}
+
+void HeadlessDriver::pushResize(int width, int height) {
+    InputEvent e;
+    e.type = InputEvent::Type::Resize;
+    e.x = width < 1 ? 1 : width;
+    e.y = height < 1 ? 1 : height;
+    {
+        std::lock_guard lock(mutex_);
+        width_ = e.x;
+        height_ = e.y;
+    }
+    push(e);
+}
+
+bool HeadlessDriver::waitIdle(int realTimeoutMs) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(realTimeoutMs),
+                             [&] { return idle_ && queue_.empty(); });
+}
+
+void HeadlessDriver::setAutoClock(bool on) {
+    std::lock_guard lock(mutex_);
+    autoClock_ = on;
+    // A timed wait started under the manual clock ends now (see waitEvent).
+    if (on && idle_ && timedWait_) idle_ = false;
+    changed_.notify_all();
+}
+
+void HeadlessDriver::advanceClock(uint64_t ms) {
+    std::lock_guard lock(mutex_);
+    clock_ += ms;
+    if (idle_ && timedWait_ && clock_ >= deadline_) idle_ = false;
+    changed_.notify_all();
+}
+
+Screen HeadlessDriver::screen() const {
+    std::lock_guard lock(mutex_);
+    return screen_;
+}
+
+std::string HeadlessDriver::row(int y) const {
+    std::lock_guard lock(mutex_);
+    return screen_.rowText(y);
+}
+
+CursorState HeadlessDriver::cursor() const {
+    std::lock_guard lock(mutex_);
+    return cursor_;
+}
+
+std::string HeadlessDriver::title() const {
+    std::lock_guard lock(mutex_);
+    return title_;
+}
+
+int HeadlessDriver::presentCount() const {
+    std::lock_guard lock(mutex_);
+    return presents_;
+}
+
+bool HeadlessDriver::isShutDown() const {
+    std::lock_guard lock(mutex_);
+    return shutDown_;
+}
+
+}  // namespace qsys::display
