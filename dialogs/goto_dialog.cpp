@@ -1,0 +1,130 @@
+// The go-to-offset dialog: an offset typed in hex, decimal or octal moves
+// the view (and a placed edit cursor) there.
+#include "dialogs/goto_dialog.h"
+
+#include "view/scrolling.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kField = 101;
+constexpr int kHexButton = 102;
+constexpr int kOctButton = 104;
+constexpr int kOkButton = 105;
+constexpr int kCancelButton = 106;
+constexpr int kTextCapacity = sizeof editor.gotoText;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The value of c as a digit of the base, or -1.
+int DigitValue(char c, uint32_t base) {
+    int value = -1;
+    if (c >= '0' && c <= '9') value = c - '0';
+    else if (c >= 'a' && c <= 'z') value = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'Z') value = c - 'A' + 10;
+    return value >= 0 && static_cast<uint32_t>(value) < base ? value : -1;
+}
+
+void GoTo(HWND dialog) {
+    GetDlgItemText(dialog, kField, editor.gotoText, kTextCapacity);
+    ParseGotoValue(editor.gotoRadix);
+    if (editor.gotoValue > editor.fileSize) editor.gotoValue = editor.fileSize;
+    if (editor.editMode != 0 && editor.cursor >= 0) {
+        editor.cursor = editor.gotoValue == editor.fileSize ? editor.fileSize - 1 : editor.gotoValue;
+        editor.markStart = editor.cursor;
+        editor.markLength = 1;
+    }
+    editor.topLine = editor.gotoValue / 16;
+    SetScrollPos(editor.mainWindow, SB_VERT, ScrollPosFor(editor.topLine), TRUE);
+    RECT rect = {editor.clientRect.left, editor.clientRect.top, editor.clientRect.right,
+                 editor.clientRect.bottom};
+    InvalidateRect(editor.mainWindow, &rect, TRUE);
+    EndDialog(dialog, 1);
+}
+
+// A radix button was clicked: the number typed is shown in the new radix.
+void SwitchRadix(HWND dialog, int button) {
+    CheckRadioButton(dialog, kHexButton, kOctButton, button);
+    GetDlgItemText(dialog, kField, editor.gotoText, kTextCapacity);
+    ParseGotoValue(editor.gotoRadix);
+    editor.gotoRadix = static_cast<uint16_t>(button - kHexButton);
+    FormatGotoValue(editor.gotoRadix);
+    SetDlgItemText(dialog, kField, editor.gotoText);
+}
+
+}  // namespace
+
+// Hex and octal read plain digits; decimal reads an integer whose prefix
+// picks its base (0x hex, 0b binary, 0 octal).  The digits wrap in 32 bits;
+// a negative result, or no digit at all, gives 0.
+void ParseGotoValue(uint16_t radix) {
+    const char* p = editor.gotoText;
+    while (IsBlank(*p)) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+
+    uint32_t base = radix == 0 ? 16 : radix == 2 ? 8 : 10;
+    if (radix == 1 && p[0] == '0') {
+        if ((p[1] == 'x' || p[1] == 'X') && DigitValue(p[2], 16) >= 0) {
+            base = 16;
+            p += 2;
+        } else if ((p[1] == 'b' || p[1] == 'B') && DigitValue(p[2], 2) >= 0) {
+            base = 2;
+            p += 2;
+        } else {
+            base = 8;
+        }
+    }
+
+    uint32_t value = 0;
+    for (int digit; (digit = DigitValue(*p, base)) >= 0; ++p)
+        value = value * base + static_cast<uint32_t>(digit);
+    if (negative) value = 0u - value;
+    const int32_t result = static_cast<int32_t>(value);
+    editor.gotoValue = result < 0 ? 0 : result;
+}
+
+void FormatGotoValue(uint16_t radix) {
+    const unsigned long value = static_cast<unsigned long>(editor.gotoValue);
+    const char* format = radix == 0 ? "%lx" : radix == 2 ? "%lo" : "%lu";
+    snprintf(editor.gotoText, sizeof editor.gotoText, format, value);
+}
+
+void GotoCommand(HWND window) {
+    DLGPROC proc = MakeProcInstance(GotoDialogProc, editor.appInstance);
+    DialogBox(editor.appInstance, "OFFSET", editor.mainWindow, proc);
+    FreeProcInstance(proc);
+}
+
+BOOL CALLBACK GotoDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        CheckRadioButton(dialog, kHexButton, kOctButton, kHexButton);
+        editor.gotoRadix = 0;
+        return TRUE;
+
+    case WM_CLOSE:
+        EndDialog(dialog, 1);
+        return TRUE;
+
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case kHexButton:
+        case kHexButton + 1:
+        case kOctButton:
+            SwitchRadix(dialog, LOWORD(wParam));
+            return TRUE;
+        case kOkButton:
+            GoTo(dialog);
+            return TRUE;
+        case kCancelButton:
+            EndDialog(dialog, 1);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}
