@@ -44,10 +44,32 @@ struct DosRegisters {
     char* dssi;          // buffer out (current directory)
     void* dta;           // disk transfer address, for 1Ah in and 2Fh out
 };
-// Performs the function in ah (and al for 71xxh).
+// Performs the function in ah (and al for 71xxh).  On success carry is
+// clear; on failure carry is set and ax holds the DOS error code.
+//
+//   714Eh find first (long names): cl attributes an entry may have (hidden,
+//         system, directory), ch attributes it must have, dsdx pattern, esdi
+//         the 318-byte find data -> ax search handle.
+//   714Fh find next: bx search handle, esdi find data (18 when none is left).
+//   71A1h find close: bx search handle.
+//   7147h current directory (long names): dl drive (0 current, 1 A), dssi
+//         buffer, cx its size (0: 260) -> the path without drive and leading
+//         backslash, NUL-terminated ("" at the root).
+//   713Bh change directory: dsdx path (long names or 8.3 aliases).
+//   4Eh   find first (8.3 names): cx attributes, dsdx pattern -> the 43-byte
+//         find record at the transfer address.
+//   4Fh   find next: continues from the record at the transfer address.
+//   1Ah   set the transfer address from dta.   2Fh  return it in dta.
+//   19h   current drive -> al (0 = A).
+//   47h   current directory (8.3 names): dl drive (0 current, 1 A), dssi
+//         buffer, cx its size (0: 64).
+//   3Bh   change directory: dsdx path.
+//   0Eh   select drive: dl drive (0 = A) -> al the number of drive letters
+//         in use (the last drive's number).  A missing drive is not selected.
 void DosCall(DosRegisters& regs);
 
 // DOS error codes
+#define DOS_ERROR_INVALID_FUNCTION 1
 #define DOS_ERROR_FILE_NOT_FOUND 2
 #define DOS_ERROR_PATH_NOT_FOUND 3
 #define DOS_ERROR_TOO_MANY_FILES 4

@@ -1,0 +1,84 @@
+// Inside the DOS services: the drive table, host directory listings with
+// their 8.3 names, and the resolution of DOS names onto host paths.  Every
+// entry point takes DosLock() first; the program runs on one thread but tests
+// set up drives from another.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qsys::dos {
+
+std::recursive_mutex& DosLock();
+
+// ---------------------------------------------------------------- drives
+struct Drive {
+    std::string hostRoot;               // "/" for C:, never with a trailing '/' otherwise
+    std::vector<std::string> current;   // current directory: host names below the root
+};
+
+// The drive of that letter (either case), or null when it does not exist.
+Drive* FindDrive(char letter);
+char CurrentDriveLetter();              // capital letter; the drive may have been removed
+void SetCurrentDriveLetter(char letter);
+int DriveCount();
+
+// ---------------------------------------------------------------- 8.3 names
+// True when the name is a valid 8.3 name, case aside ("." and ".." are not).
+bool IsValidShortName(const std::string& name);
+// The NAME and EXT parts an alias of this long name is built from.
+void AliasParts(const std::string& longName, std::string& base, std::string& extension);
+// DOS wildcard match of a pattern against an 8.3 name, both case aside.
+bool MatchShortPattern(const std::string& pattern, const std::string& shortName);
+// '*' and '?' match of a pattern against a long name, case aside.
+bool MatchLongPattern(const std::string& pattern, const std::string& name);
+bool HasWildcards(const std::string& pattern);
+bool SameIgnoringCase(const std::string& a, const std::string& b);
+std::string Capitals(const std::string& text);
+
+// ---------------------------------------------------------------- listings
+struct DirEntry {
+    std::string longName;     // the host's name
+    std::string shortName;    // the 8.3 form in capitals (the alias, or the name)
+    bool hasAlias = false;    // the long name is not itself the 8.3 form
+    uint8_t attributes = 0;
+    uint64_t size = 0;
+    time_t modified = 0;
+};
+
+// The entries of a host directory, sorted by long name, with their aliases
+// and attributes; "." and ".." lead when withDots is set.  False when the
+// directory cannot be read.
+bool ListDirectory(const std::string& hostPath, bool withDots, std::vector<DirEntry>& entries);
+// The entry a DOS name component stands for: the exact name, else the name
+// without regard to case, else the 8.3 form.  Null when none.
+const DirEntry* LookUp(const std::vector<DirEntry>& entries, const std::string& component);
+
+// ---------------------------------------------------------------- DOS names
+struct ResolvedPath {
+    char drive = 'C';
+    std::vector<std::string> parts;   // host names below the drive's root
+};
+
+std::string HostPath(const Drive& drive, const std::vector<std::string>& parts);
+std::string HostPath(const ResolvedPath& path);
+
+// Splits "X:\DIR\NAME" into the directory text ("X:\DIR\") and the last
+// component ("NAME").
+void SplitLast(const std::string& dosName, std::string& directory, std::string& last);
+
+// Resolves a directory name (every component must be a directory).  0 or a
+// DOS error code (3 path not found, 15 invalid drive).
+int ResolveDirectory(const std::string& dosName, ResolvedPath& out);
+// Resolves the name of an existing entry of any kind.  0 or 2, 3, 15.
+int ResolveName(const std::string& dosName, ResolvedPath& out);
+
+// The DOS form of a host directory's current path: long names, or 8.3 forms.
+// False when a component can no longer be found (short form only).
+bool CurrentDirectoryText(const Drive& drive, bool shortNames, std::string& text);
+
+}  // namespace qsys::dos

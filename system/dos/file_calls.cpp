@@ -1,0 +1,156 @@
+// The run time's file calls on host files.  Handles are small numbers from 5
+// on (0 to 4 belong to the standard devices), each mapped to a host fd.
+// Only regular files are ever opened, and never in a way that can block.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <vector>
+
+#include "dos_internal.h"
+#include "qdos.h"
+
+namespace qsys::dos {
+namespace {
+
+constexpr int kFirstHandle = 5;
+constexpr int kMaxHandles = 64;
+constexpr int64_t kLargestOffset = INT32_MAX;
+
+std::vector<int>& HandleTable() {
+    static std::vector<int> fds(kMaxHandles, -1);
+    return fds;
+}
+
+int HostFd(int handle) {
+    int index = handle - kFirstHandle;
+    if (index < 0 || index >= kMaxHandles) return -1;
+    return HandleTable()[index];
+}
+
+bool ResolveHostFile(const char* name, std::string& hostPath) {
+    if (!name || !*name) return false;
+    ResolvedPath path;
+    if (ResolveName(name, path) != 0) return false;
+    hostPath = HostPath(path);
+    return !hostPath.empty();
+}
+
+bool RegularAndRepresentable(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_size <= kLargestOffset;
+}
+
+}  // namespace
+}  // namespace qsys::dos
+
+using namespace qsys::dos;
+
+int dos_access(const char* name, int mode) {
+    std::lock_guard guard(DosLock());
+    std::string host;
+    if (!ResolveHostFile(name, host)) return -1;
+    int want = (mode & DOS_ACCESS_WRITE) ? W_OK : F_OK;
+    return access(host.c_str(), want) == 0 ? 0 : -1;
+}
+
+int dos_open(const char* name, int accessCode) {
+    std::lock_guard guard(DosLock());
+    int flags;
+    switch (accessCode & 3) {
+        case DOS_OPEN_READ: flags = O_RDONLY; break;
+        case DOS_OPEN_WRITE: flags = O_WRONLY; break;
+        case DOS_OPEN_READWRITE: flags = O_RDWR; break;
+        default: return -1;
+    }
+    std::string host;
+    if (!ResolveHostFile(name, host)) return -1;
+    // Look before opening so no device or pipe is even opened, then check the
+    // opened file again: the name may have changed in between.
+    struct stat st {};
+    if (stat(host.c_str(), &st) != 0 || !RegularAndRepresentable(st)) return -1;
+    auto& table = HandleTable();
+    int slot = 0;
+    while (slot < kMaxHandles && table[slot] >= 0) ++slot;
+    if (slot == kMaxHandles) return -1;
+    int fd;
+    do fd = open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    if (fstat(fd, &st) != 0 || !RegularAndRepresentable(st) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return -1;
+    }
+    table[slot] = fd;
+    return slot + kFirstHandle;
+}
+
+int dos_close(int handle) {
+    std::lock_guard guard(DosLock());
+    int fd = HostFd(handle);
+    if (fd < 0) return -1;
+    HandleTable()[handle - kFirstHandle] = -1;
+    return close(fd) == 0 || errno == EINTR ? 0 : -1;
+}
+
+int32_t dos_lseek(int handle, int32_t offset, int origin) {
+    std::lock_guard guard(DosLock());
+    int fd = HostFd(handle);
+    if (fd < 0) return -1;
+    int whence = origin == DOS_SEEK_SET ? SEEK_SET : origin == DOS_SEEK_CUR ? SEEK_CUR
+               : origin == DOS_SEEK_END ? SEEK_END : -1;
+    if (whence < 0) return -1;
+    off_t before = lseek(fd, 0, SEEK_CUR);
+    off_t at = lseek(fd, offset, whence);
+    if (at < 0) return -1;
+    if (at > kLargestOffset) {
+        lseek(fd, before, SEEK_SET);   // an offset we cannot report is not taken
+        return -1;
+    }
+    return int32_t(at);
+}
+
+int dos_read(int handle, void* buffer, unsigned count) {
+    std::lock_guard guard(DosLock());
+    int fd = HostFd(handle);
+    if (fd < 0 || (!buffer && count)) return -1;
+    if (count > unsigned(INT32_MAX)) count = INT32_MAX;
+    unsigned done = 0;
+    while (done < count) {
+        ssize_t got = read(fd, static_cast<char*>(buffer) + done, count - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += unsigned(got);
+    }
+    return int(done);
+}
+
+int dos_write(int handle, const void* buffer, unsigned count) {
+    std::lock_guard guard(DosLock());
+    int fd = HostFd(handle);
+    if (fd < 0 || (!buffer && count) || count > unsigned(INT32_MAX)) return -1;
+    unsigned done = 0;
+    while (done < count) {
+        ssize_t put = write(fd, static_cast<const char*>(buffer) + done, count - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return -1;
+        done += unsigned(put);
+    }
+    // The bytes must be on the disk before the write is reported as done.
+    int synced;
+    do synced = fdatasync(fd);
+    while (synced != 0 && errno == EINTR);
+    if (synced != 0 && errno == EINVAL) synced = fsync(fd);
+    return synced == 0 ? int(count) : -1;
+}
+
+int32_t dos_filelength(int handle) {
+    std::lock_guard guard(DosLock());
+    int fd = HostFd(handle);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || st.st_size > kLargestOffset) return -1;
+    return int32_t(st.st_size);
+}

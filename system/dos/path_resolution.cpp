@@ -1,0 +1,133 @@
+// DOS names onto host paths: a drive prefix picks the drive, a leading
+// backslash its root, else its current directory; "." and ".." are taken
+// literally (never above the drive's root); every other component is looked
+// up in its directory by exact name, then case aside, then by 8.3 form.
+#include <sys/stat.h>
+
+#include "dos_internal.h"
+#include "qdos.h"
+
+namespace qsys::dos {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool HasDrivePrefix(const std::string& name) {
+    return name.size() >= 2 && name[1] == ':' &&
+           ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
+
+// The host name a component stands for in the host directory, or false.
+bool FindComponent(const std::string& hostDir, const std::string& component, std::string& found) {
+    struct stat st {};
+    std::string direct = hostDir == "/" ? "/" + component : hostDir + "/" + component;
+    if (lstat(direct.c_str(), &st) == 0) {
+        found = component;
+        return true;
+    }
+    std::vector<DirEntry> entries;
+    if (!ListDirectory(hostDir, false, entries)) return false;
+    const DirEntry* entry = LookUp(entries, component);
+    if (!entry) return false;
+    found = entry->longName;
+    return true;
+}
+
+bool IsHostDirectory(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// lastMayBeFile: the last component may name any kind of entry.
+int Resolve(const std::string& dosName, bool lastMayBeFile, ResolvedPath& out) {
+    std::string rest = dosName;
+    out.drive = CurrentDriveLetter();
+    if (HasDrivePrefix(dosName)) {
+        out.drive = dosName[0];
+        rest = dosName.substr(2);
+    }
+    Drive* drive = FindDrive(out.drive);
+    if (!drive) return DOS_ERROR_INVALID_DRIVE;
+    out.drive = (out.drive >= 'a') ? char(out.drive - 'a' + 'A') : out.drive;
+    out.parts = (!rest.empty() && IsSeparator(rest[0])) ? std::vector<std::string>() : drive->current;
+
+    std::vector<std::string> components;
+    std::string component;
+    for (char c : rest + '\\') {
+        if (!IsSeparator(c)) {
+            component += c;
+        } else if (!component.empty()) {
+            components.push_back(component);
+            component.clear();
+        }
+    }
+    for (size_t i = 0; i < components.size(); ++i) {
+        bool last = i + 1 == components.size();
+        int missing = (last && lastMayBeFile) ? DOS_ERROR_FILE_NOT_FOUND : DOS_ERROR_PATH_NOT_FOUND;
+        const std::string& name = components[i];
+        if (name == ".") continue;
+        if (name == "..") {
+            if (out.parts.empty()) return DOS_ERROR_PATH_NOT_FOUND;
+            out.parts.pop_back();
+            continue;
+        }
+        std::string found;
+        if (!FindComponent(HostPath(*drive, out.parts), name, found)) return missing;
+        out.parts.push_back(found);
+        if (!(last && lastMayBeFile) && !IsHostDirectory(HostPath(*drive, out.parts)))
+            return DOS_ERROR_PATH_NOT_FOUND;
+    }
+    if (!lastMayBeFile && !IsHostDirectory(HostPath(*drive, out.parts))) return DOS_ERROR_PATH_NOT_FOUND;
+    return 0;
+}
+
+}  // namespace
+
+std::string HostPath(const Drive& drive, const std::vector<std::string>& parts) {
+    std::string path = drive.hostRoot;
+    for (const std::string& part : parts) {
+        if (path.back() != '/') path += '/';
+        path += part;
+    }
+    return path;
+}
+
+std::string HostPath(const ResolvedPath& path) {
+    Drive* drive = FindDrive(path.drive);
+    return drive ? HostPath(*drive, path.parts) : std::string();
+}
+
+void SplitLast(const std::string& dosName, std::string& directory, std::string& last) {
+    size_t cut = dosName.find_last_of("\\/");
+    if (cut != std::string::npos) cut += 1;
+    else cut = HasDrivePrefix(dosName) ? 2 : 0;
+    directory = dosName.substr(0, cut);
+    last = dosName.substr(cut);
+}
+
+int ResolveDirectory(const std::string& dosName, ResolvedPath& out) { return Resolve(dosName, false, out); }
+int ResolveName(const std::string& dosName, ResolvedPath& out) { return Resolve(dosName, true, out); }
+
+bool CurrentDirectoryText(const Drive& drive, bool shortNames, std::string& text) {
+    text.clear();
+    std::vector<std::string> above;
+    for (const std::string& part : drive.current) {
+        if (!text.empty()) text += '\\';
+        if (!shortNames) {
+            text += part;
+        } else {
+            std::vector<DirEntry> entries;
+            if (!ListDirectory(HostPath(drive, above), false, entries)) return false;
+            const DirEntry* entry = nullptr;
+            for (const DirEntry& candidate : entries)
+                if (candidate.longName == part) entry = &candidate;
+            if (!entry) return false;
+            text += entry->shortName;
+        }
+        above.push_back(part);
+    }
+    return true;
+}
+
+}  // namespace qsys::dos

@@ -1,0 +1,123 @@
+// 8.3 names: validity, the parts of an alias, and DOS wildcard matching.
+#include <algorithm>
+#include <cstring>
+
+#include "dos_internal.h"
+
+namespace qsys::dos {
+
+namespace {
+
+bool IsShortNameChar(unsigned char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    return c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+bool ValidPart(const std::string& part, size_t maxLength) {
+    return !part.empty() && part.size() <= maxLength &&
+           std::all_of(part.begin(), part.end(), [](char c) { return IsShortNameChar(c); });
+}
+
+std::string ShortPartOf(const std::string& text, size_t maxLength) {
+    std::string out;
+    for (char c : text) {
+        if (out.size() == maxLength) break;
+        if (c == ' ') continue;
+        out += IsShortNameChar(c) ? Upper(c) : '_';
+    }
+    return out;
+}
+
+// The 11-character blank-padded form of a name or pattern, '*' filling its
+// part with '?'.
+std::string FcbForm(const std::string& text) {
+    size_t dot = text.find('.');
+    std::string name = text.substr(0, dot);
+    std::string ext = dot == std::string::npos ? std::string() : text.substr(dot + 1);
+    auto fill = [](const std::string& part, size_t width) {
+        std::string out;
+        for (char c : part) {
+            if (out.size() == width) break;
+            if (c == '*') {
+                out.append(width - out.size(), '?');
+                break;
+            }
+            out += Upper(c);
+        }
+        out.append(width - out.size(), ' ');
+        return out;
+    };
+    return fill(name, 8) + fill(ext, 3);
+}
+
+}  // namespace
+
+std::string Capitals(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) c = Upper(c);
+    return out;
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && Capitals(a) == Capitals(b);
+}
+
+bool IsValidShortName(const std::string& name) {
+    if (name == "." || name == "..") return false;
+    size_t dot = name.find('.');
+    if (dot == std::string::npos) return ValidPart(name, 8);
+    return ValidPart(name.substr(0, dot), 8) && ValidPart(name.substr(dot + 1), 3);
+}
+
+void AliasParts(const std::string& longName, std::string& base, std::string& extension) {
+    std::string name = longName;
+    name.erase(0, name.find_first_not_of('.'));   // leading dots do not start an extension
+    size_t dot = name.rfind('.');
+    std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    stem.erase(std::remove(stem.begin(), stem.end(), '.'), stem.end());
+    base = ShortPartOf(stem, 6);
+    if (base.empty()) base = "_";
+    extension = ShortPartOf(ext, 3);
+}
+
+bool HasWildcards(const std::string& pattern) {
+    return pattern.find_first_of("*?") != std::string::npos;
+}
+
+bool MatchShortPattern(const std::string& pattern, const std::string& shortName) {
+    std::string want = FcbForm(pattern);
+    if (shortName == "." || shortName == "..")
+        return want == std::string(11, '?') || pattern == shortName;
+    std::string have = FcbForm(shortName);
+    for (size_t i = 0; i < 11; ++i)
+        if (want[i] != '?' && want[i] != have[i]) return false;
+    return true;
+}
+
+bool MatchLongPattern(const std::string& pattern, const std::string& name) {
+    if (pattern == "*" || pattern == "*.*") return true;
+    std::string p = Capitals(pattern), n = Capitals(name);
+    // Iterative glob with one backtrack point for the last '*'.
+    size_t pi = 0, ni = 0, starP = std::string::npos, starN = 0;
+    while (ni < n.size()) {
+        if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
+            ++pi;
+            ++ni;
+        } else if (pi < p.size() && p[pi] == '*') {
+            starP = pi++;
+            starN = ni;
+        } else if (starP != std::string::npos) {
+            pi = starP + 1;
+            ni = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == '*') ++pi;
+    return pi == p.size();
+}
+
+}  // namespace qsys::dos
