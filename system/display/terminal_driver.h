@@ -1,0 +1,45 @@
+// The terminal driver: draws the screen with ncursesw and reads the
+// terminal's bytes itself (see input_decoder.h).  It switches the terminal's
+// modes on at start and off again on every way out, signals included.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "display.h"
+
+namespace qsys::display {
+
+struct TerminalState;
+
+class TerminalDriver : public Driver {
+public:
+    // Takes over the terminal on standard input and output.  When either is
+    // not a terminal, ok() is false, one line goes to stderr and every call
+    // is harmless.
+    TerminalDriver();
+    ~TerminalDriver() override;
+    TerminalDriver(const TerminalDriver&) = delete;
+    TerminalDriver& operator=(const TerminalDriver&) = delete;
+
+    bool ok() const;
+
+    int width() const override;
+    int height() const override;
+    void present(const Screen& screen, const CursorState& cursor) override;
+    void setTitle(const std::string& utf8) override;
+    bool waitEvent(InputEvent& event, int timeoutMs) override;
+    uint64_t nowMs() const override;
+    void shutdown() override;   // idempotent
+
+    // For tests and benchmarks: bytes sent to the terminal, frames flushed.
+    uint64_t bytesWritten() const;
+    int flushCount() const;
+
+private:
+    std::unique_ptr<TerminalState> state_;
+};
+
+}  // namespace qsys::display
