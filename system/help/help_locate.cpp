@@ -1,0 +1,72 @@
+#include "help/help_locate.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "runtime/startup.h"
+
+namespace qsys::help {
+namespace fs = std::filesystem;
+namespace {
+
+// The name's last component, whether written as a DOS or a host path.
+std::string_view BaseName(std::string_view name) {
+    const size_t cut = name.find_last_of("\\/:");
+    return cut == std::string_view::npos ? name : name.substr(cut + 1);
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+bool IsRegularFile(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+}  // namespace
+
+std::vector<std::string> HelpSearchDirectories() {
+    std::vector<std::string> directories;
+    const std::string programDirectory = ProgramDirectory();
+    if (!programDirectory.empty()) directories.push_back(programDirectory);
+    directories.push_back("/usr/local/share/quillon");
+    directories.push_back("/usr/share/quillon");
+    directories.push_back(".");
+    return directories;
+}
+
+std::string LocateHelpFile(std::string_view name, const std::vector<std::string>& directories) {
+    const std::string_view base = BaseName(name);
+    if (base.empty() || base == "." || base == "..") return "";
+    for (const std::string& directory : directories) {
+        const fs::path exact = fs::path(directory) / std::string(base);
+        if (IsRegularFile(exact)) return exact.string();
+        std::error_code error;
+        for (fs::directory_iterator it(directory, error), end; !error && it != end;
+             it.increment(error)) {
+            if (EqualNoCase(it->path().filename().string(), base) && IsRegularFile(it->path())) {
+                return it->path().string();
+            }
+        }
+    }
+    return "";
+}
+
+std::optional<std::string> ReadHelpFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text(kMaxHelpFileBytes, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) return std::nullopt;
+    text.resize(static_cast<size_t>(in.gcount()));
+    return text;
+}
+
+}  // namespace qsys::help
