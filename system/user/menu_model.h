@@ -30,17 +30,17 @@ struct Menu {
     std::vector<MenuItem> items;
 };
 
-// A text as a menu shows it: '&' markers removed ("&&" is one '&'), and the
-// index in `shown` of the underlined mnemonic character, or -1.
+// A text as a menu shows it, one code point per cell: '&' markers removed
+// ("&&" is one '&'), control characters, broken UTF-8 and characters that
+// do not take exactly one cell shown as U+FFFD.  `mnemonicIndex` is the cell
+// of the underlined mnemonic character, or -1.
 struct MenuLabel {
-    std::string shown;
+    std::u32string cells;
     int mnemonicIndex = -1;
 };
 MenuLabel ParseMenuLabel(const std::string& text);
 // The mnemonic letter folded to upper case, or 0.
-char MenuMnemonic(const MenuItem& item);
-// Shown width of a label in cells (one cell per UTF-8 code point).
-int LabelCells(const std::string& shown);
+char32_t MenuMnemonic(const MenuItem& item);
 
 HMENU CreateMenuHandle();
 HMENU MenuFromTemplate(const MenuTemplate& templ);
@@ -54,6 +54,6 @@ void DestroyMenuTree(HMENU menu);
 MenuItem* FindMenuItem(HMENU menu, UINT position, UINT flags);
 // The index of the first choosable item whose mnemonic is `letter`
 // (case-insensitive), or -1.
-int FindMnemonic(const Menu& menu, char letter);
+int FindMnemonic(const Menu& menu, char32_t letter);
 
 }  // namespace qsys::user

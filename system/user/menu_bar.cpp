@@ -1,0 +1,93 @@
+// The menu bar: where its items stand and how it is drawn.
+#include <algorithm>
+
+#include "gdi/gdi_internal.h"
+#include "menu_layout.h"
+#include "menu_tracking.h"
+
+namespace qsys::user {
+
+int BarItemCells(const MenuItem& item) {
+    if (item.isBitmap()) {
+        int width = 0, height = 0;
+        gdi::BitmapCellSize(item.bitmap, &width, &height);
+        return std::max(width, 1);
+    }
+    return static_cast<int>(ParseMenuLabel(item.text).cells.size());
+}
+
+std::vector<BarSlot> LayoutMenuBar(const Menu& menu, const CellRect& bar) {
+    std::vector<BarSlot> slots;
+    int count = static_cast<int>(menu.items.size());
+    int helpFrom = count;
+    for (int i = 0; i < count; ++i)
+        if (menu.items[i].flags & MF_HELP) { helpFrom = i; break; }
+    int col = bar.left + 1;
+    for (int i = 0; i < count; ++i) {
+        int cells = BarItemCells(menu.items[i]);
+        if (i == helpFrom) {
+            // The right-hand group ends one blank before the bar's end.
+            int groupWidth = 0;
+            for (int k = i; k < count; ++k) groupWidth += BarItemCells(menu.items[k]) + 2;
+            col = std::max(col, bar.right - groupWidth + 1);
+        }
+        if (col + cells > bar.right) break;
+        slots.push_back({i, col, cells});
+        col += cells + 2;
+    }
+    return slots;
+}
+
+const BarSlot* BarSlotAt(const std::vector<BarSlot>& slots, int col) {
+    for (const BarSlot& slot : slots)
+        if (col >= slot.left - 1 && col <= slot.left + slot.cells) return &slot;
+    return nullptr;
+}
+
+int MenuBarRows(const Window& window) { return LookupMenu(window.menu) ? 1 : 0; }
+
+void PaintMenuBar(Window& window) {
+    const CellRect& bar = window.menuBarArea;
+    if (bar.empty()) return;
+    Cell blank;
+    blank.fg = GetSysColor(COLOR_MENUTEXT);
+    blank.bg = GetSysColor(COLOR_MENU);
+    for (int col = bar.left; col < bar.right; ++col) PutWindowCell(window, col, bar.top, blank);
+    const Menu* menu = LookupMenu(window.menu);
+    if (!menu) return;
+    int highlighted = HighlightedBarItem(window);
+    for (const BarSlot& slot : LayoutMenuBar(*menu, bar)) {
+        const MenuItem& item = menu->items[slot.index];
+        bool selected = slot.index == highlighted;
+        bool greyed = (item.flags & MF_GRAYED) != 0;
+        Cell cell = blank;
+        if (selected) {
+            cell.fg = GetSysColor(greyed ? COLOR_GRAYTEXT : COLOR_HIGHLIGHTTEXT);
+            cell.bg = GetSysColor(COLOR_HIGHLIGHT);
+        } else if (greyed) {
+            cell.fg = GetSysColor(COLOR_GRAYTEXT);
+            cell.attr = display::AttrDim;
+        }
+        int from = std::max(bar.left, slot.left - 1), to = std::min(bar.right, slot.left + slot.cells + 1);
+        for (int col = from; col < to; ++col) PutWindowCell(window, col, bar.top, cell);
+        if (item.isBitmap()) {
+            CellRect clip{slot.left, bar.top, slot.left + slot.cells, bar.top + 1};
+            gdi::DrawBitmapCells(SharedScreen(), slot.left, bar.top, item.bitmap, clip, window.handle);
+            if (selected) {
+                Screen& screen = SharedScreen();
+                for (int col = clip.left; col < clip.right; ++col)
+                    if (CellOwnedBy(window, col, bar.top)) screen.at(col, bar.top).attr |= display::AttrReverse;
+            }
+            continue;
+        }
+        MenuLabel label = ParseMenuLabel(item.text);
+        for (int i = 0; i < slot.cells; ++i) {
+            Cell glyph = cell;
+            glyph.ch = label.cells[i];
+            if (i == label.mnemonicIndex) glyph.attr |= display::AttrUnderline;
+            PutWindowCell(window, slot.left + i, bar.top, glyph);
+        }
+    }
+}
+
+}  // namespace qsys::user
