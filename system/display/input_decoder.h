@@ -1,0 +1,64 @@
+// Turns the bytes a terminal sends into input events.  A pure function of the
+// bytes and the times they arrived: keys (UTF-8, control keys, cursor and
+// function keys with their modifiers), Alt+key versus a lone Esc by a short
+// delay, SGR mouse reports, focus reports and bracketed paste.  Anything it
+// does not understand is dropped whole, never passed on as typed text.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "display.h"
+
+namespace qsys::display {
+
+class InputDecoder {
+public:
+    static constexpr int kDefaultEscDelayMs = 25;
+    // A paste that never ends is ended after this many bytes.
+    static constexpr size_t kMaxPasteBytes = 256 * 1024;
+    // A control sequence longer than this is dropped, up to its final byte.
+    static constexpr size_t kMaxSequenceBytes = 256;
+
+    explicit InputDecoder(int escDelayMs = kDefaultEscDelayMs);
+    // The delay from the ESCDELAY environment variable, else the default.
+    static int escDelayFromEnvironment();
+
+    // Bytes that arrived at nowMs.  A sequence still incomplete after the
+    // delay is resolved first (a lone Esc is the Esc key).
+    void feed(std::string_view bytes, uint64_t nowMs);
+    // Resolves a pending incomplete sequence whose delay is over.
+    void advance(uint64_t nowMs);
+    // When a pending incomplete sequence must be resolved, if one is pending.
+    std::optional<uint64_t> deadline() const;
+    bool next(InputEvent& event);
+
+private:
+    enum class Parse { Done, NeedMore };
+    void parse();
+    Parse parseOne();
+    Parse parseEscape();
+    Parse parseCsi();
+    Parse parseSs3();
+    Parse parsePasted();
+    void interpretCsi(std::string_view body, char final);
+    void interpretMouse(std::string_view params, char final);
+    void resolvePending();
+    void emitChar(char32_t c, uint8_t mods);
+    void emitKey(uint16_t vk, uint8_t mods);
+    void consume(size_t n) { pos_ += n; }
+
+    int escDelayMs_;
+    std::string buffer_;
+    size_t pos_ = 0;               // bytes of buffer_ already decoded
+    uint64_t pendingSince_ = 0;    // arrival of the incomplete bytes at pos_
+    bool discarding_ = false;      // inside an over-long sequence, up to its final byte
+    bool inPaste_ = false;
+    size_t pasteBytes_ = 0;
+    std::deque<InputEvent> events_;
+};
+
+}  // namespace qsys::display

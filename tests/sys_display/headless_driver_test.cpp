@@ -1,0 +1,138 @@
+// The headless driver: scripted input, idle detection and the two clocks,
+// used from one thread and from a program thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "display/headless_driver.h"
+#include "qwin.h"
+
+namespace qsys::display {
+namespace {
+
+using T = InputEvent::Type;
+
+TEST(Screen, ResizeKeepsWhatFitsAndClampsToOneCell) {
+    Screen s(3, 2);
+    s.at(0, 0).ch = U'a';
+    s.at(2, 1).ch = U'\u2302';
+    s.resize(4, 3);
+    EXPECT_EQ(s.rowText(0), "a   ");
+    EXPECT_EQ(s.rowText(1), "  \u2302 ");
+    EXPECT_EQ(s.rowText(2), "    ");
+    s.resize(1, 1);
+    EXPECT_EQ(s.rowText(0), "a");
+    s.resize(0, -5);
+    EXPECT_EQ(s.width(), 1);
+    EXPECT_EQ(s.height(), 1);
+    EXPECT_EQ(s.rowText(7), "");
+}
+
+TEST(HeadlessDriver, SingleThreadedQueueAndAutoClock) {
+    HeadlessDriver d(20, 5);
+    InputEvent e;
+    EXPECT_FALSE(d.waitEvent(e, 0));
+    EXPECT_FALSE(d.waitEvent(e, 300));   // nothing queued: time passes at once
+    EXPECT_EQ(d.nowMs(), 300u);
+
+    d.pushText("aZ1 \r\t\xc3\xa9");
+    const std::vector<std::pair<uint16_t, char32_t>> expected = {
+        {'A', U'a'}, {'Z', U'Z'}, {'1', U'1'}, {VK_SPACE, U' '}, {VK_RETURN, U'\r'}, {VK_TAB, U'\t'}, {0, U'é'}};
+    for (auto [vk, ch] : expected) {
+        ASSERT_TRUE(d.waitEvent(e, -1));
+        EXPECT_EQ(e.type, T::Key);
+        EXPECT_EQ(e.vk, vk);
+        EXPECT_EQ(e.ch, ch);
+    }
+    EXPECT_EQ(d.nowMs(), 300u);   // queued events take no time
+
+    d.pushDoubleClick(3, 4);
+    for (T type : {T::MouseDown, T::MouseUp, T::MouseDown, T::MouseUp}) {
+        ASSERT_TRUE(d.waitEvent(e, 10));
+        EXPECT_EQ(e.type, type);
+        EXPECT_EQ(e.x, 3);
+        EXPECT_EQ(e.y, 4);
+    }
+
+    d.pushResize(0, 7);
+    EXPECT_EQ(d.width(), 1);
+    EXPECT_EQ(d.height(), 7);
+    ASSERT_TRUE(d.waitEvent(e, 0));
+    EXPECT_EQ(e.type, T::Resize);
+    EXPECT_EQ(e.x, 1);
+    EXPECT_EQ(e.y, 7);
+}
+
+TEST(HeadlessDriver, PresentAndTitleAreRecorded) {
+    HeadlessDriver d(4, 2);
+    Screen s(4, 2);
+    s.at(1, 1).ch = U'x';
+    d.present(s, {true, 1, 1});
+    d.setTitle("t");
+    EXPECT_EQ(d.row(1), " x  ");
+    EXPECT_TRUE(d.cursor().visible);
+    EXPECT_EQ(d.title(), "t");
+    EXPECT_EQ(d.presentCount(), 1);
+    d.shutdown();
+    EXPECT_TRUE(d.isShutDown());
+}
+
+// A program thread that handles each event by presenting a counter.
+struct Program {
+    HeadlessDriver& driver;
+    int timeoutMs;
+    std::atomic<int> events{0}, timeouts{0};
+    std::thread thread{[this] {
+        InputEvent e;
+        while (!driver.isShutDown()) {
+            if (driver.waitEvent(e, timeoutMs)) ++events;
+            else ++timeouts;
+            if (timeouts > 0 && timeoutMs > 0) timeoutMs = -1;   // a one-shot timer
+        }
+    }};
+    ~Program() {
+        driver.shutdown();
+        thread.join();
+    }
+};
+
+TEST(HeadlessDriver, IdleMeansWaitingWithNothingQueued) {
+    HeadlessDriver d;
+    Program p{d, -1};
+    ASSERT_TRUE(d.waitIdle());
+    for (int i = 0; i < 50; ++i) d.pushKey('A', 'a');
+    ASSERT_TRUE(d.waitIdle());
+    EXPECT_EQ(p.events, 50);
+}
+
+TEST(HeadlessDriver, AutoClockRunsAOneShotTimerAtOnce) {
+    HeadlessDriver d;
+    Program p{d, 500};
+    ASSERT_TRUE(d.waitIdle());
+    EXPECT_EQ(p.timeouts, 1);
+    EXPECT_EQ(d.nowMs(), 500u);
+}
+
+TEST(HeadlessDriver, ManualClockWaitsForTheDeadline) {
+    HeadlessDriver d;
+    d.setAutoClock(false);
+    Program p{d, 500};
+    ASSERT_TRUE(d.waitIdle());
+    d.advanceClock(499);
+    ASSERT_TRUE(d.waitIdle());
+    EXPECT_EQ(p.timeouts, 0);
+    d.advanceClock(1);
+    ASSERT_TRUE(d.waitIdle());   // must not see the old idle state
+    EXPECT_EQ(p.timeouts, 1);
+    EXPECT_EQ(d.nowMs(), 500u);
+}
+
+TEST(HeadlessDriver, WaitIdleGivesUpWhenTheProgramKeepsRunning) {
+    HeadlessDriver d;
+    d.push(InputEvent{});   // never taken: nobody runs
+    EXPECT_FALSE(d.waitIdle(50));
+}
+
+}  // namespace
+}  // namespace qsys::display

@@ -1,0 +1,210 @@
+// The input decoder: a table of byte strings and the events they make, Esc
+// against Alt by time, and a fuzz run over random bytes and random splits.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "display/input_decoder.h"
+#include "qwin.h"
+
+namespace qsys::display {
+namespace {
+
+using T = InputEvent::Type;
+
+}  // namespace
+
+void PrintTo(const InputEvent& e, std::ostream* os) {
+    *os << "{type " << static_cast<int>(e.type) << " vk " << e.vk << " ch " << static_cast<uint32_t>(e.ch)
+        << " mods " << int(e.mods) << " button " << e.button << " at " << e.x << "," << e.y
+        << (e.pasted ? " pasted}" : "}");
+}
+
+namespace {
+
+InputEvent key(uint16_t vk, char32_t ch = 0, uint8_t mods = ModNone) {
+    InputEvent e;
+    e.vk = vk;
+    e.ch = ch;
+    e.mods = mods;
+    return e;
+}
+
+InputEvent pasted(char32_t ch) {
+    InputEvent e;
+    e.ch = ch;
+    e.pasted = true;
+    return e;
+}
+
+InputEvent mouse(T type, int x, int y, int button = 0, uint8_t mods = ModNone) {
+    InputEvent e;
+    e.type = type;
+    e.x = x;
+    e.y = y;
+    e.button = button;
+    e.mods = mods;
+    return e;
+}
+
+InputEvent focus(T type) {
+    InputEvent e;
+    e.type = type;
+    return e;
+}
+
+std::vector<InputEvent> drain(InputDecoder& d) {
+    std::vector<InputEvent> out;
+    InputEvent e;
+    while (d.next(e)) out.push_back(e);
+    return out;
+}
+
+// All bytes at once, then time runs out for anything still pending.
+std::vector<InputEvent> decode(const std::string& bytes) {
+    InputDecoder d(25);
+    d.feed(bytes, 1000);
+    d.advance(2000);
+    return drain(d);
+}
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<InputEvent> events;
+};
+
+TEST(InputDecoder, TableOfSequences) {
+    const std::vector<Case> cases = {
+        {"letters", "aZ5 ", {key('A', 'a'), key('Z', 'Z', ModShift), key('5', '5'), key(VK_SPACE, ' ')}},
+        {"punctuation has no vk", "-", {key(0, '-')}},
+        {"utf8", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", {key(0, U'é'), key(0, U'€'), key(0, U'\U0001F600')}},
+        {"enter cr and lf", "\r\n", {key(VK_RETURN, '\r'), key(VK_RETURN, '\r')}},
+        {"tab, shift tab", "\t\x1b[Z", {key(VK_TAB, '\t'), key(VK_TAB, '\t', ModShift)}},
+        {"backspace del and bs", "\x7f\x08", {key(VK_BACK, 8), key(VK_BACK, 8)}},
+        {"ctrl letters", "\x01\x1a", {key('A', 1, ModCtrl), key('Z', 0x1a, ModCtrl)}},
+        {"lone esc", "\x1b", {key(VK_ESCAPE, 0x1b)}},
+        {"esc esc", "\x1b\x1b", {key(VK_ESCAPE, 0x1b), key(VK_ESCAPE, 0x1b)}},
+        {"alt letter", "\x1bx\x1b" "F", {key('X', 'x', ModAlt), key('F', 'F', ModShift | ModAlt)}},
+        {"alt utf8", "\x1b\xc3\xa9", {key(0, U'é', ModAlt)}},
+        {"alt [ and alt O by time", "\x1b[", {key(0, '[', ModAlt)}},
+        {"cursor keys csi", "\x1b[A\x1b[B\x1b[C\x1b[D", {key(VK_UP), key(VK_DOWN), key(VK_RIGHT), key(VK_LEFT)}},
+        {"cursor keys ss3", "\x1bOA\x1bOD", {key(VK_UP), key(VK_LEFT)}},
+        {"home end", "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
+         {key(VK_HOME), key(VK_END), key(VK_HOME), key(VK_END), key(VK_HOME), key(VK_END), key(VK_HOME), key(VK_END)}},
+        {"insert delete pages", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {key(VK_INSERT), key(VK_DELETE), key(VK_PRIOR), key(VK_NEXT)}},
+        {"f1-f4 ss3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {key(VK_F1), key(VK_F2), key(VK_F3), key(VK_F4)}},
+        {"f1-f12 csi", "\x1b[11~\x1b[15~\x1b[17~\x1b[21~\x1b[23~\x1b[24~",
+         {key(VK_F1), key(VK_F5), key(VK_F6), key(VK_F10), key(VK_F11), key(VK_F12)}},
+        {"modifier parameters", "\x1b[1;2A\x1b[1;3B\x1b[1;5C\x1b[1;6D\x1b[5;5~\x1b[1;2P",
+         {key(VK_UP, 0, ModShift), key(VK_DOWN, 0, ModAlt), key(VK_RIGHT, 0, ModCtrl),
+          key(VK_LEFT, 0, ModShift | ModCtrl), key(VK_PRIOR, 0, ModCtrl), key(VK_F1, 0, ModShift)}},
+        {"keypad enter", "\x1bOM", {key(VK_RETURN, '\r')}},
+        {"mouse press release", "\x1b[<0;1;1M\x1b[<0;10;5m", {mouse(T::MouseDown, 0, 0), mouse(T::MouseUp, 9, 4)}},
+        {"mouse right, modifiers", "\x1b[<2;3;4M\x1b[<20;3;4M",
+         {mouse(T::MouseDown, 2, 3, 2), mouse(T::MouseDown, 2, 3, 0, ModShift | ModCtrl)}},
+        {"mouse drag and motion", "\x1b[<32;5;6M\x1b[<35;7;8M", {mouse(T::MouseMove, 4, 5, 0), mouse(T::MouseMove, 6, 7, -1)}},
+        {"wheel", "\x1b[<64;2;3M\x1b[<65;2;3M\x1b[<64;2;3m", {mouse(T::WheelUp, 1, 2), mouse(T::WheelDown, 1, 2)}},
+        {"mouse zero and huge coordinates", "\x1b[<0;0;0M\x1b[<0;99999999999;3M",
+         {mouse(T::MouseDown, 0, 0), mouse(T::MouseDown, 65535, 2)}},
+        {"bad mouse reports dropped", "\x1b[<0;1M\x1b[<3;1;1M\x1b[<128;1;1M\x1b[<66;1;1M", {}},
+        {"focus", "\x1b[I\x1b[O", {focus(T::FocusIn), focus(T::FocusOut)}},
+        {"paste", "\x1b[200~a\xc3\xa9\x1b[201~b", {pasted('a'), pasted(U'é'), key('B', 'b')}},
+        {"paste drops controls", "\x1b[200~\r\n\t\x7f\x1b\x01x\xc2\x9by\x1b[A\x1b[201~",
+         {pasted('x'), pasted('y'), pasted('['), pasted('A')}},
+        {"paste end outside a paste", "\x1b[201~q", {key('Q', 'q')}},
+        {"invalid utf8 dropped", "\xff\xc3(\xed\xa0\x80\xc0\xaf\xc2\x85z", {key(0, '('), key('Z', 'z')}},
+        {"unknown sequences dropped whole", "\x1b[99~\x1b[?1;2c\x1b[1$x\x1b[12;34;56q\x1bOz\x1b[>0;1;2ck",
+         {key('K', 'k')}},
+        {"sequence broken by a control", "\x1b[12\rx", {key(VK_RETURN, '\r'), key('X', 'x')}},
+        {"incomplete sequence at the end dropped", "a\x1b[1;5", {key('A', 'a')}},
+        {"over-long sequence dropped to its final", "\x1b[" + std::string(400, '1') + "~z", {key('Z', 'z')}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.events) << c.name;
+}
+
+TEST(InputDecoder, EscThenLetterIsAltOnlyWithinTheDelay) {
+    InputDecoder d(25);
+    d.feed("\x1b", 100);
+    ASSERT_TRUE(d.deadline());
+    EXPECT_EQ(*d.deadline(), 125u);
+    EXPECT_TRUE(drain(d).empty());
+    d.feed("x", 110);
+    EXPECT_EQ(drain(d), (std::vector{key('X', 'x', ModAlt)}));
+    EXPECT_FALSE(d.deadline());
+
+    d.feed("\x1b", 200);
+    d.advance(224);
+    EXPECT_TRUE(drain(d).empty());
+    d.advance(225);
+    EXPECT_EQ(drain(d), (std::vector{key(VK_ESCAPE, 0x1b)}));
+
+    // A letter arriving late is a letter of its own, after the Esc.
+    d.feed("\x1b", 300);
+    d.feed("x", 400);
+    EXPECT_EQ(drain(d), (std::vector{key(VK_ESCAPE, 0x1b), key('X', 'x')}));
+}
+
+TEST(InputDecoder, EscDelayFromEnvironment) {
+    setenv("ESCDELAY", "100", 1);
+    EXPECT_EQ(InputDecoder::escDelayFromEnvironment(), 100);
+    setenv("ESCDELAY", "junk", 1);
+    EXPECT_EQ(InputDecoder::escDelayFromEnvironment(), InputDecoder::kDefaultEscDelayMs);
+    unsetenv("ESCDELAY");
+    EXPECT_EQ(InputDecoder::escDelayFromEnvironment(), InputDecoder::kDefaultEscDelayMs);
+}
+
+TEST(InputDecoder, UnterminatedPasteEndsAtTheLimit) {
+    InputDecoder d(25);
+    d.feed("\x1b[200~", 0);
+    d.feed(std::string(InputDecoder::kMaxPasteBytes, 'p'), 0);
+    d.feed("q", 0);
+    std::vector<InputEvent> events = drain(d);
+    ASSERT_EQ(events.size(), InputDecoder::kMaxPasteBytes + 1);
+    EXPECT_TRUE(events.front().pasted);
+    EXPECT_EQ(events.back(), key('Q', 'q'));
+}
+
+// Random bytes, biased towards the ones sequences are made of.
+std::string randomBytes(std::mt19937& rng) {
+    static const std::string pieces[] = {"\x1b", "[", "O", "<", ";", "~", "M", "m", "200~", "201~",
+                                         "1", "5", "64", "\xc3", "\xa9", "\x80", "\xff", "a", "\r",
+                                         "\x7f", "\x1b[200~", "\x1b[201~", "\x1b[<0;3;4M"};
+    std::string out;
+    int n = std::uniform_int_distribution(0, 40)(rng);
+    for (int i = 0; i < n; ++i) {
+        if (rng() % 3 == 0) out += static_cast<char>(rng() & 0xFF);
+        else out += pieces[rng() % std::size(pieces)];
+    }
+    return out;
+}
+
+TEST(InputDecoder, FuzzedInputIsSafeAndIndependentOfSplits) {
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 20000; ++round) {
+        std::string bytes = randomBytes(rng);
+        std::vector<InputEvent> whole = decode(bytes);
+        for (const InputEvent& e : whole) {
+            if (e.pasted) {
+                EXPECT_FALSE(e.ch < 0x20 || e.ch == 0x7F || (e.ch >= 0x80 && e.ch <= 0x9F)) << int(e.ch);
+                EXPECT_EQ(e.vk, 0);
+            }
+            if (e.type == T::Key && e.vk == 0 && !e.pasted) EXPECT_GE(e.ch, 0x1Cu);
+        }
+        InputDecoder d(25);
+        size_t at = 0;
+        while (at < bytes.size()) {
+            size_t n = std::uniform_int_distribution<size_t>(1, bytes.size() - at)(rng);
+            d.feed(std::string_view(bytes).substr(at, n), 1000 + at % 20);
+            at += n;
+        }
+        d.advance(2000);
+        EXPECT_EQ(drain(d), whole) << "round " << round;
+        if (::testing::Test::HasFailure()) break;
+    }
+}
+
+}  // namespace
+}  // namespace qsys::display
