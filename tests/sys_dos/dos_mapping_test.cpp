@@ -1,0 +1,177 @@
+// DOS names onto host files: drives, current directories, case, aliases,
+// and the command line.
+#include <algorithm>
+
+#include "dos_fixture.h"
+
+namespace {
+
+// The content of the file a DOS name opens, or "(none)".
+std::string ContentOf(const std::string& dosName) {
+    int handle = dos_open(dosName.c_str(), DOS_OPEN_READ);
+    if (handle < 0) return "(none)";
+    char buffer[64] = {};
+    int got = dos_read(handle, buffer, sizeof buffer - 1);
+    dos_close(handle);
+    return got < 0 ? "(read failed)" : std::string(buffer, size_t(got));
+}
+
+std::string DosFormOfRoot(const std::string& hostRoot) {
+    std::string dos = "C:";
+    for (char c : hostRoot) dos += c == '/' ? '\\' : c;
+    return dos;
+}
+
+}  // namespace
+
+TEST_F(DosTest, NamesResolveFromDrivesAndCurrentDirectories) {
+    MakeDir("Data");
+    MakeDir("Data/Sub");
+    MakeFile("Data/Sub/file.bin", "target");
+    SelectDisk('D');
+    ASSERT_EQ(ChangeDir("D:\\Data"), 0);
+    struct Case {
+        std::string name, content;
+    } cases[] = {
+        {"D:\\Data\\Sub\\file.bin", "target"},
+        {"Sub\\file.bin", "target"},
+        {"D:Sub\\file.bin", "target"},
+        {"..\\Data\\Sub\\file.bin", "target"},
+        {"\\DATA\\SUB\\FILE.BIN", "target"},
+        {"d:\\data\\.\\sub\\..\\Sub\\File.Bin", "target"},
+        {"Sub\\file.bin\\", "target"},
+        {DosFormOfRoot(root) + "\\Data\\Sub\\file.bin", "target"},
+        {"\\..\\Data\\Sub\\file.bin", "(none)"},   // never above a drive's root
+        {"Sub\\missing.bin", "(none)"},
+        {"Nowhere\\file.bin", "(none)"},
+        {"E:\\file.bin", "(none)"},
+        {"", "(none)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ContentOf(c.name), c.content) << c.name;
+}
+
+TEST_F(DosTest, ExactNameWinsOverOneDifferingInCase) {
+    MakeFile("Case.bin", "upper");
+    MakeFile("case.bin", "lower");
+    EXPECT_EQ(ContentOf("D:\\case.bin"), "lower");
+    EXPECT_EQ(ContentOf("D:\\Case.bin"), "upper");
+    EXPECT_EQ(ContentOf("D:\\CASE.BIN"), "upper");   // first in sorted order
+    // The second of two names with one 8.3 form has an alias of its own.
+    std::vector<LongEntry> entries;
+    ASSERT_EQ(LongList("D:\\case.bin", 0, entries), 0);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].alternateName, "CASE~1.BIN");
+    EXPECT_EQ(ContentOf("D:\\CASE~1.BIN"), "lower");
+}
+
+TEST_F(DosTest, AliasesAreUniqueStableAndOpenTheirFile) {
+    const char* names[] = {"Long File Name.txt", "Long File Other.txt", "longfi~1.txt", ".bashrc",
+                           "a b", "r\xC3\xA9sum\xC3\xA9.doc", "x.tar.gz", "README", "readme.md",
+                           "abc.defg", "bad\x01name", "\xFF\xFE"};
+    for (const char* name : names) MakeFile(name, name);
+    std::vector<LongEntry> first, second;
+    ASSERT_EQ(LongList("D:\\*.*", 0x16, first), 0);
+    ASSERT_EQ(LongList("D:\\*.*", 0x16, second), 0);
+    std::map<std::string, std::string> alias;
+    for (auto& e : first) alias[e.longName] = e.alternateName;
+    std::map<std::string, std::string> expected = {
+        {"Long File Name.txt", "LONGFI~2.TXT"},   // ~1 belongs to the real longfi~1.txt
+        {"Long File Other.txt", "LONGFI~3.TXT"},
+        {"longfi~1.txt", ""},
+        {".bashrc", "BASHRC~1"},
+        {"a b", "AB~1"},
+        {"r\xC3\xA9sum\xC3\xA9.doc", "R__SUM~1.DOC"},
+        {"x.tar.gz", "XTAR~1.GZ"},
+        {"README", ""},
+        {"readme.md", ""},   // its own 8.3 name: README.MD is not README
+        {"abc.defg", "ABC~1.DEF"},
+        {"bad\x01name", "BAD_NA~1"},
+        {"\xFF\xFE", "__~1"},
+    };
+    EXPECT_EQ(alias, expected);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].alternateName, second[i].alternateName);
+    for (const char* name : names) {
+        std::string shortName = alias[name].empty() ? name : alias[name];
+        EXPECT_EQ(ContentOf("D:\\" + shortName), name) << shortName;
+        EXPECT_EQ(ContentOf(std::string("D:\\") + name), name) << name;
+    }
+}
+
+TEST_F(DosTest, DirectoriesAnswerToTheirAliasesAndCurrentDirectoryTexts) {
+    MakeDir("My Documents");
+    MakeDir("My Documents/Deeper Level");
+    MakeFile("My Documents/Deeper Level/a.bin", "deep");
+    EXPECT_EQ(ContentOf("D:\\MYDOCU~1\\DEEPER~1\\A.BIN"), "deep");
+    ASSERT_EQ(ChangeDir("D:\\mydocu~1\\deeper~1", 0x3B00), 0);
+    EXPECT_EQ(CurrentDir(4), "My Documents\\Deeper Level");
+    EXPECT_EQ(CurrentDir(4, 0x4700), "MYDOCU~1\\DEEPER~1");
+    EXPECT_EQ(ChangeDir("D:\\"), 0);
+    EXPECT_EQ(CurrentDir(4), "");
+    EXPECT_EQ(ChangeDir("D:\\My Documents\\a.bin"), DOS_ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(ChangeDir("D:\\..") , DOS_ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(CurrentDir(4), "");
+    EXPECT_EQ(CurrentDir(5), "!15");
+}
+
+TEST_F(DosTest, DriveCStartsAtTheHostWorkingDirectory) {
+    MakeDir("Work Dir");
+    ASSERT_EQ(chdir(Host("Work Dir").c_str()), 0);
+    qsys::dos::InitializeFromHost();
+    EXPECT_EQ(CurrentDisk(), 'C');
+    EXPECT_EQ(qsys::dos::DriveLetters(), "C");
+    std::string expected = root.substr(1) + "\\Work Dir";
+    std::replace(expected.begin(), expected.end(), '/', '\\');
+    EXPECT_EQ(CurrentDir(0), expected);
+    std::string shortText = CurrentDir(3, 0x4700);
+    EXPECT_EQ(shortText.substr(shortText.rfind('\\') + 1), "WORKDI~1");
+}
+
+TEST_F(DosTest, RemovedDriveFailsAndCannotBeSelected) {
+    MakeFile("a.bin", "a");
+    qsys::dos::InstallDrive('F', root);
+    EXPECT_EQ(qsys::dos::DriveLetters(), "CDF");
+    SelectDisk('F');
+    EXPECT_EQ(CurrentDisk(), 'F');
+    SelectDisk('C');
+    qsys::dos::RemoveDrive('F');
+    SelectDisk('F');
+    EXPECT_EQ(CurrentDisk(), 'C');
+    EXPECT_EQ(ContentOf("F:\\a.bin"), "(none)");
+    EXPECT_EQ(ContentOf("D:\\a.bin"), "a");
+    std::vector<LongEntry> entries;
+    EXPECT_EQ(LongList("F:\\*.*", 0, entries), DOS_ERROR_INVALID_DRIVE);
+    EXPECT_EQ(qsys::dos::DriveLetters(), "CD");
+}
+
+TEST_F(DosTest, CommandLineHandsOverDosFormsWithoutBlanks) {
+    MakeDir("My Dir");
+    MakeFile("My Dir/a file.bin");
+    MakeFile("plain.bin");
+    ASSERT_EQ(chdir(root.c_str()), 0);
+    std::string dosRoot = DosFormOfRoot(root);
+    struct Case {
+        std::vector<const char*> args;
+        std::string line;
+    } cases[] = {
+        {{"/tmp/a.bin"}, "C:\\tmp\\a.bin"},
+        {{"sub/a.bin"}, "sub\\a.bin"},
+        {{"/"}, "C:\\"},
+        {{"plain.bin", "/x//y/"}, "plain.bin C:\\x\\y"},
+        {{"My Dir/a file.bin"}, "MYDIR~1\\AFILE~1.BIN"},
+        {{"./My Dir/../plain.bin"}, ".\\MYDIR~1\\..\\plain.bin"},
+        {{"My Dir/no such file"}, "My Dir\\no such file"},   // names nothing: text only
+        {{}, ""},
+    };
+    std::string absolute = root + "/My Dir/a file.bin";
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"quillon"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(qsys::dos::BuildCommandLine(int(argv.size()), argv.data()), c.line);
+    }
+    const char* argv[] = {"quillon", absolute.c_str()};
+    EXPECT_EQ(qsys::dos::BuildCommandLine(2, argv), dosRoot + "\\MYDIR~1\\AFILE~1.BIN");
+    // The DOS form opens the file it came from.
+    std::string line = qsys::dos::BuildCommandLine(2, argv);
+    EXPECT_EQ(ContentOf(line), "x");
+}
