@@ -1,0 +1,84 @@
+#include "dialog/item_list.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "dialog/control_common.h"
+#include "dialog/utf8_text.h"
+
+namespace qsys::dialog {
+
+bool LessNoCase(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+int ItemList::add(std::string_view text) {
+    auto at = items.end();
+    if (sorted)
+        at = std::upper_bound(items.begin(), items.end(), text,
+                              [](std::string_view t, const std::string& item) { return LessNoCase(t, item); });
+    return static_cast<int>(items.insert(at, std::string(text)) - items.begin());
+}
+
+static bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (prefix.size() > text.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
+}
+
+int ItemList::findPrefix(int start, std::string_view prefix) const {
+    int n = count();
+    if (n == 0) return -1;
+    int first = valid(start) ? start + 1 : 0;
+    for (int k = 0; k < n; ++k) {
+        int i = (first + k) % n;
+        if (StartsWithNoCase(items[static_cast<size_t>(i)], prefix)) return i;
+    }
+    return -1;
+}
+
+int ItemList::copyTo(int index, char* buffer) const {
+    if (!valid(index) || !buffer) return -1;
+    const std::string& item = items[static_cast<size_t>(index)];
+    std::memcpy(buffer, item.c_str(), item.size() + 1);
+    return static_cast<int>(item.size());
+}
+
+void PaintItems(HDC hdc, const ItemList& list, int top, int selected, int col, int row, int cols,
+                int rows) {
+    COLORREF back = GetSysColor(COLOR_WINDOW), fore = GetSysColor(COLOR_WINDOWTEXT);
+    COLORREF hiBack = GetSysColor(COLOR_HIGHLIGHT), hiFore = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    FillCells(hdc, col, row, cols, rows, back);
+    for (int r = 0; r < rows; ++r) {
+        int index = top + r;
+        if (!list.valid(index)) break;
+        const std::string& item = list.items[static_cast<size_t>(index)];
+        std::string_view shown(item.data(), OffsetOfColumn(item, cols));
+        bool isSelected = index == selected;
+        if (isSelected) FillCells(hdc, col, row + r, cols, 1, hiBack);
+        TextCells(hdc, col, row + r, shown, isSelected ? hiFore : fore, isSelected ? hiBack : back);
+    }
+}
+
+void PaintFrame(HDC hdc, int cols, int rows, bool focused) {
+    COLORREF back = GetSysColor(COLOR_WINDOW), fore = GetSysColor(COLOR_WINDOWTEXT);
+    const char* h = focused ? "═" : "─";
+    const char* v = focused ? "║" : "│";
+    for (int c = 0; c < cols; ++c) {
+        bool left = c == 0, right = c == cols - 1;
+        TextCells(hdc, c, 0, left ? (focused ? "╔" : "┌") : right ? (focused ? "╗" : "┐") : h, fore, back);
+        TextCells(hdc, c, rows - 1, left ? (focused ? "╚" : "└") : right ? (focused ? "╝" : "┘") : h, fore,
+                  back);
+    }
+    for (int r = 1; r + 1 < rows; ++r) {
+        TextCells(hdc, 0, r, v, fore, back);
+        TextCells(hdc, cols - 1, r, v, fore, back);
+    }
+}
+
+}  // namespace qsys::dialog

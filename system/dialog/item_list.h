@@ -1,0 +1,40 @@
+// The strings of a list box or combo box: optional case-insensitive sorted
+// insertion, prefix search, and the drawing of a page of items.
+#pragma once
+
+#include <qwin.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qsys::dialog {
+
+struct ItemList {
+    std::vector<std::string> items;
+    bool sorted = false;
+
+    int count() const { return static_cast<int>(items.size()); }
+    bool valid(int index) const { return index >= 0 && index < count(); }
+    // Returns the index the string was given.
+    int add(std::string_view text);
+    // The first item after `start` (-1: from the first) that begins with
+    // `prefix` without regard to case, wrapping; -1 when none.
+    int findPrefix(int start, std::string_view prefix) const;
+    // Copies item `index` and a NUL into buffer; returns its length or -1.
+    int copyTo(int index, char* buffer) const;
+};
+
+// Case-insensitive (ASCII) ordering used by sorted lists.
+bool LessNoCase(std::string_view a, std::string_view b);
+
+// Draws `rows` items from `top` in a box of `cols` cells at (col, row); the
+// selected one in highlight colours.
+void PaintItems(HDC hdc, const ItemList& list, int top, int selected, int col, int row, int cols,
+                int rows);
+
+// A box-drawing frame around a cols x rows area at (0, 0); double lines mark
+// the focus.
+void PaintFrame(HDC hdc, int cols, int rows, bool focused);
+
+}  // namespace qsys::dialog
