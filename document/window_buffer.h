@@ -10,3 +10,6 @@ void CommitWindow();
 void LoadWindowAt(FileOffset offset);
 // True when both offsets are bytes of the window.
 bool WindowCovers(FileOffset first, FileOffset last);
+// WindowCovers(first, first + 16 * lines), computed without overflow near the
+// largest offsets: the page from first on and the byte after it.
+bool WindowCoversPage(FileOffset first, int16_t lines);

@@ -9,3 +9,8 @@ void HandleKeyDown(HWND window, WPARAM wParam, LPARAM lParam);
 void HandleHScroll(HWND window, WPARAM wParam, LPARAM lParam);
 void HandleVScroll(HWND window, WPARAM wParam, LPARAM lParam);
 void HandleSize(HWND window, WPARAM wParam, LPARAM lParam);
+// The hex rows of the page: the client height in text rows, at most 1023 so
+// that the page and the byte after it always fit the window buffer.
+int16_t ComputePageLines();
+// GetClientRect into clientRect, kept within its 16-bit fields.
+void ReadClientRect(HWND window);

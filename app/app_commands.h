@@ -1,0 +1,11 @@
+// The commands that belong to the application as a whole, and the end of
+// the main window's life.
+#pragma once
+
+#include "state/editor_state.h"
+
+void AboutCommand(HWND window);   // 303
+void HelpCommand(HWND window);    // 301
+void ExitCommand(HWND window);    // 110
+void HandleClose(HWND window);
+void HandleDestroy(HWND window);

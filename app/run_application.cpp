@@ -1,0 +1,52 @@
+// Start-up, the message loop with its search pump, and the end.
+#include "app/application.h"
+
+#include "search/search_engine.h"
+
+namespace {
+
+HGLOBAL bufferMemory = nullptr;
+
+void FreeWindowBuffer() {
+    if (!bufferMemory) return;
+    GlobalUnlock(bufferMemory);
+    GlobalFree(bufferMemory);
+    bufferMemory = nullptr;
+    editor.windowBuffer = nullptr;
+}
+
+}  // namespace
+
+int RunApplication(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {
+    bufferMemory = GlobalAlloc(GMEM_FIXED, kWindowSize);
+    editor.windowBuffer = bufferMemory ? static_cast<uint8_t*>(GlobalLock(bufferMemory)) : nullptr;
+    if (!editor.windowBuffer) {
+        if (bufferMemory) GlobalFree(bufferMemory);
+        bufferMemory = nullptr;
+        MessageBox(editor.mainWindow, "Error: Insufficient memory", editor.versionCaption, MB_OK);
+        return 0;
+    }
+    if (!previous && !RegisterMainClass(instance)) {
+        FreeWindowBuffer();
+        return 0;
+    }
+    if (!InitMainWindow(instance, commandLine, showCommand)) {
+        FreeWindowBuffer();
+        return 0;
+    }
+
+    MSG msg = {};
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+        if (!TranslateAccelerator(editor.mainWindow, editor.accelerators, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        // The search runs on timer ticks, and only while the window is in
+        // front and not minimised: otherwise it pauses by itself.
+        if (msg.message == WM_TIMER && editor.searchRunning && GetActiveWindow() == editor.mainWindow &&
+            !IsIconic(editor.mainWindow))
+            SearchTick();
+    }
+    FreeWindowBuffer();
+    return static_cast<int>(msg.wParam);
+}

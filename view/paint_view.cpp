@@ -1,0 +1,148 @@
+// Painting: the status row, then one row per 16 bytes of the page.
+#include "view/paint_view.h"
+
+#include "document/status_text.h"
+#include "document/window_buffer.h"
+#include "view/scrolling.h"
+
+namespace {
+
+constexpr int kOffsetDigits = 8;
+constexpr int kHexColumn = 10;
+constexpr int kTextColumn = 59;
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+// The device context of the paint in progress; DrawLine and DrawLineSpan
+// draw into it.
+HDC paintDc = nullptr;
+
+// The largest offset an addition may reach: offsets near the end of a
+// 2 GiB file must not wrap round.
+FileOffset OffsetPlus(FileOffset offset, int32_t bytes) {
+    const int64_t sum = static_cast<int64_t>(offset) + bytes;
+    return sum > INT32_MAX ? INT32_MAX : static_cast<FileOffset>(sum);
+}
+
+// Columns from `column` on at screen x, with a negative hScroll drawing
+// the text further right instead of reading before it.
+void DrawColumns(int16_t row, const char* text, int column, int count) {
+    int x = (column - editor.hScroll) * editor.charWidth;
+    if (column < 0) {
+        count += column;
+        x -= column * editor.charWidth;
+        column = 0;
+    }
+    if (count <= 0) return;
+    TextOut(paintDc, x, row * editor.charHeight, text + column, count);
+}
+
+// Fills lineText with the line of 16 bytes at offset `line`; j is the first
+// byte's index in the window buffer.
+void FormatLine(FileOffset line, int32_t j) {
+    char* text = editor.lineText;
+    for (int c = 0; c < kLineColumns; ++c) text[c] = ' ';
+    uint32_t value = static_cast<uint32_t>(line);
+    for (int d = kOffsetDigits - 1; d >= 0; --d, value >>= 4) text[d] = kHexDigits[value & 15];
+    for (int i = 0; i < 16; ++i, ++j) {
+        if (static_cast<int64_t>(line) + i >= editor.fileSize || j < 0 || j >= kWindowSize) break;
+        const uint8_t b = editor.windowBuffer[j];
+        text[kHexColumn + 3 * i] = kHexDigits[b >> 4];
+        text[kHexColumn + 3 * i + 1] = kHexDigits[b & 15];
+        text[kTextColumn + i] = IsShownByte(b) ? static_cast<char>(b) : ' ';
+    }
+}
+
+void HighlightSpan(int16_t row, FileOffset lineStart, FileOffset lineEnd) {
+    int16_t first, last;
+    if (!MarkSpanOnLine(lineStart, lineEnd, &first, &last)) return;
+    SetTextColor(paintDc, editor.highlightTextColor);
+    SetBkColor(paintDc, editor.highlightBackColor);
+    DrawLineSpan(row, editor.lineText, static_cast<int16_t>(kHexColumn + 3 * first),
+                 static_cast<int16_t>(3 * (last - first) + 2));
+    DrawLineSpan(row, editor.lineText, static_cast<int16_t>(kTextColumn + first),
+                 static_cast<int16_t>(last - first + 1));
+}
+
+void PlaceCaret(int16_t row, FileOffset lineStart, FileOffset lineEnd) {
+    int16_t col;
+    if (editor.cursor < 0 || !CursorOnLine(lineStart, lineEnd, &col)) return;
+    const int y = row * editor.charHeight + editor.charHeight - 1;
+    if (editor.editMode == 1)
+        SetCaretPos((kHexColumn + 3 * col + editor.nibble - editor.hScroll) * editor.charWidth, y);
+    else if (editor.editMode == 2)
+        SetCaretPos((kTextColumn + col - editor.hScroll) * editor.charWidth, y);
+}
+
+void DrawPage() {
+    SelectObject(paintDc, editor.fixedFont);
+    if (editor.charWidth == 0) {
+        DWORD extent = GetTextExtent(paintDc, "0", 1);
+        editor.charWidth = LOWORD(extent);
+        editor.charHeight = HIWORD(extent);
+    }
+    if (editor.hScroll < kStatusColumns)
+        DrawColumns(0, editor.statusRow, editor.hScroll, kStatusColumns - editor.hScroll);
+
+    const FileOffset top = editor.searchRunning ? editor.windowBase : editor.topLine * 16;
+    editor.screenTop = top;
+    editor.pageLines = ComputePageLines();
+    if (!WindowCoversPage(top, editor.pageLines)) LoadWindowAt(top);
+    editor.screenTop = top;
+
+    editor.previousPercent = editor.percent;
+    ComputePercent(editor.screenTop);
+
+    SetBkMode(paintDc, OPAQUE);
+    int32_t j = editor.screenTop - editor.windowBase;
+    for (int16_t k = 0; k < editor.pageLines && editor.screenTop < editor.fileSize; ++k, j += 16) {
+        const FileOffset lineStart = editor.screenTop;
+        const FileOffset lineEnd = OffsetPlus(lineStart, 16);
+        FormatLine(lineStart, j);
+        editor.screenTop = lineEnd;
+        const int16_t row = static_cast<int16_t>(k + 1);
+        SetTextColor(paintDc, editor.textColor);
+        SetBkColor(paintDc, editor.backColor);
+        DrawLine(row, editor.lineText);
+        HighlightSpan(row, lineStart, lineEnd);
+        PlaceCaret(row, lineStart, lineEnd);
+    }
+}
+
+}  // namespace
+
+void PaintView(HWND window) {
+    PAINTSTRUCT ps;
+    paintDc = BeginPaint(window, &ps);
+    // While the save question is up the window must not move: draw nothing.
+    if (!editor.committing) DrawPage();
+    EndPaint(window, &ps);
+    paintDc = nullptr;
+    if (editor.percent != editor.previousPercent) UpdateTitle();
+}
+
+void DrawLine(int16_t row, const char* text) {
+    DrawColumns(row, text, editor.hScroll, kLineColumns - editor.hScroll);
+}
+
+void DrawLineSpan(int16_t row, const char* text, int16_t column, int16_t count) {
+    DrawColumns(row, text, column, count);
+}
+
+bool IsShownByte(uint8_t value) { return value >= 32 && value <= 127; }
+
+bool MarkSpanOnLine(FileOffset lineStart, FileOffset lineEnd, int16_t* first, int16_t* last) {
+    const int64_t markEnd = static_cast<int64_t>(editor.markStart) + editor.markLength;
+    if (!(editor.markStart <= lineEnd && markEnd > lineStart)) return false;
+    const int64_t from = static_cast<int64_t>(editor.markStart) - lineStart;
+    const int64_t to = markEnd - 1 - lineStart;
+    *first = static_cast<int16_t>(from < 0 ? 0 : from);
+    *last = static_cast<int16_t>(to > 15 ? 15 : to);
+    return true;
+}
+
+bool CursorOnLine(FileOffset lineStart, FileOffset lineEnd, int16_t* column) {
+    if (!(lineStart <= editor.cursor && editor.cursor <= lineEnd)) return false;
+    const FileOffset c = editor.cursor - lineStart;
+    *column = static_cast<int16_t>(c < 0 ? 0 : c);
+    return true;
+}

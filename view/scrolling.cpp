@@ -1,0 +1,143 @@
+// The view's position: scroll requests, the scroll bars, resizing and the
+// navigation keys (which only post scroll requests).
+#include "view/scrolling.h"
+
+#include "document/status_text.h"
+#include "search/search_engine.h"
+
+namespace {
+
+constexpr int16_t kMostPageLines = 1023;
+constexpr int kLinesPerUnitLimit = 32768;
+
+void InvalidateClient(HWND window) {
+    RECT rect = {editor.clientRect.left, editor.clientRect.top, editor.clientRect.right,
+                 editor.clientRect.bottom};
+    InvalidateRect(window, &rect, TRUE);
+}
+
+int16_t ClampToShort(int value) {
+    if (value < 0) return 0;
+    return static_cast<int16_t>(value > INT16_MAX ? INT16_MAX : value);
+}
+
+}  // namespace
+
+void ReadClientRect(HWND window) {
+    RECT rect;
+    GetClientRect(window, &rect);
+    editor.clientRect = {ClampToShort(rect.left), ClampToShort(rect.top), ClampToShort(rect.right),
+                         ClampToShort(rect.bottom)};
+}
+
+int16_t ComputePageLines() {
+    if (editor.charHeight == 0) return 0;
+    const unsigned lines = static_cast<uint16_t>(editor.clientRect.bottom) / editor.charHeight;
+    return static_cast<int16_t>(lines > static_cast<unsigned>(kMostPageLines) ? kMostPageLines : lines);
+}
+
+int16_t ScrollPosFor(FileOffset line) { return static_cast<int16_t>(line / editor.scrollScale); }
+
+void ComputeScrollRanges() {
+    editor.lastTopLine = editor.fileSize / 16 - editor.pageLines + 2;
+    if (editor.lastTopLine < 0) editor.lastTopLine = 0;
+    int32_t range;
+    if (editor.lastTopLine < kLinesPerUnitLimit) {
+        editor.scrollScale = 1;
+        range = editor.lastTopLine;
+    } else {
+        editor.scrollScale = static_cast<int16_t>(editor.lastTopLine / kLinesPerUnitLimit + 1);
+        range = editor.fileSize / (16 * static_cast<int32_t>(editor.scrollScale)) + 1;
+    }
+    // A 16-bit bar cannot count further; the thumb never needs more.
+    if (range > INT16_MAX) range = INT16_MAX;
+    editor.scrollMax = static_cast<int16_t>(range <= 0 ? 1 : range);
+    SetScrollRange(editor.mainWindow, SB_VERT, 0, editor.scrollMax, TRUE);
+    SetScrollPos(editor.mainWindow, SB_VERT, ScrollPosFor(editor.topLine), TRUE);
+}
+
+void HandleKeyDown(HWND window, WPARAM wParam, LPARAM lParam) {
+    // While a byte is being edited no key scrolls.
+    if (editor.editMode != 0 && editor.cursor >= 0) return;
+    UINT message = WM_VSCROLL;
+    WPARAM code;
+    switch (LOBYTE(wParam)) {
+    case VK_UP: code = SB_LINEUP; break;
+    case VK_DOWN: code = SB_LINEDOWN; break;
+    case VK_PRIOR: code = SB_PAGEUP; break;
+    case VK_NEXT: code = SB_PAGEDOWN; break;
+    case VK_HOME: code = SB_BOTTOM; break;   // this program's line 0
+    case VK_END: code = SB_TOP; break;       // this program's last line
+    case VK_LEFT: message = WM_HSCROLL; code = SB_LINELEFT; break;
+    case VK_RIGHT: message = WM_HSCROLL; code = SB_LINERIGHT; break;
+    default: return;
+    }
+    PostMessage(window, message, code, 0);
+}
+
+void HandleHScroll(HWND window, WPARAM wParam, LPARAM lParam) {
+    const int16_t old = editor.hScroll;
+    int value = editor.hScroll;
+    switch (wParam) {
+    case 7: value = 0; break;
+    case 6: value = editor.hScrollMax; break;
+    case 1: if (value < editor.hScrollMax) ++value; break;
+    case 0: if (value > 0) --value; break;
+    case 3: value += 10; if (value > editor.hScrollMax) value = editor.hScrollMax; break;
+    case 2: value -= editor.hScrollMax; if (value < 0) value = 0; break;
+    case 4: value = static_cast<int16_t>(LOWORD(lParam)); break;
+    default: break;
+    }
+    editor.hScroll = static_cast<int16_t>(value);
+    if (editor.hScroll == old) return;
+    SetScrollPos(window, SB_HORZ, editor.hScroll, TRUE);
+    InvalidateClient(window);
+}
+
+void HandleVScroll(HWND window, WPARAM wParam, LPARAM lParam) {
+    if (editor.searchRunning) {
+        editor.foundAt = -1;
+        FinishSearch(true);
+    }
+    if (editor.editMode != 0 && editor.cursor >= 0) {
+        editor.cursor = -1;
+        editor.markLength = 0;
+    }
+    SetStatusMessage("");
+    const FileOffset old = editor.topLine;
+    editor.pageLines = ComputePageLines();
+    FileOffset top = editor.topLine;
+    switch (wParam) {
+    case 7: top = 0; break;
+    case 6: top = editor.lastTopLine; break;
+    case 1: if (top < editor.lastTopLine) ++top; break;
+    case 0: if (top > 0) --top; break;
+    case 3: top += editor.pageLines - 1; if (top > editor.lastTopLine) top = editor.lastTopLine; break;
+    case 2: top -= editor.pageLines - 1; if (top < 0) top = 0; break;
+    case 4:
+        top = static_cast<int32_t>(static_cast<int16_t>(LOWORD(lParam))) * editor.scrollScale;
+        if (top > editor.lastTopLine) top = editor.lastTopLine;
+        break;
+    default: break;
+    }
+    if (top < 0) top = 0;
+    editor.topLine = top;
+    if (editor.topLine == old) return;
+    SetScrollPos(window, SB_VERT, ScrollPosFor(editor.topLine), TRUE);
+    InvalidateClient(window);
+}
+
+void HandleSize(HWND window, WPARAM wParam, LPARAM lParam) {
+    ReadClientRect(window);
+    editor.pageLines = ComputePageLines();
+    ComputeScrollRanges();
+    if (editor.charWidth == 0) return;   // the font is not measured yet
+    editor.hScrollMax =
+        static_cast<int16_t>(kLineColumns - static_cast<uint16_t>(editor.clientRect.right) / editor.charWidth);
+    if (editor.hScrollMax <= 0) {
+        editor.hScrollMax = 0;
+        editor.hScroll = 0;
+        InvalidateClient(window);
+    }
+    SetScrollRange(window, SB_HORZ, 0, editor.hScrollMax, TRUE);
+}
