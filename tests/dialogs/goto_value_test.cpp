@@ -1,0 +1,87 @@
+// Reading and writing the go-to dialog's offset in its three radixes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "dialogs/goto_dialog.h"
+
+namespace {
+
+constexpr uint16_t kHex = 0, kDec = 1, kOct = 2;
+
+FileOffset Parse(uint16_t radix, const char* text) {
+    strncpy(editor.gotoText, text, sizeof editor.gotoText - 1);
+    editor.gotoText[sizeof editor.gotoText - 1] = '\0';
+    editor.gotoValue = 12345;   // must be overwritten in every case
+    ParseGotoValue(radix);
+    return editor.gotoValue;
+}
+
+const char* Format(uint16_t radix, FileOffset value) {
+    editor.gotoValue = value;
+    FormatGotoValue(radix);
+    return editor.gotoText;
+}
+
+struct ParseCase {
+    uint16_t radix;
+    const char* text;
+    FileOffset expected;
+};
+
+TEST(GotoValue, ParsesEachRadixWithItsPrefixesSignAndWrapAround) {
+    const ParseCase cases[] = {
+        {kHex, "1F", 31},
+        {kHex, "1f", 31},
+        {kHex, "0x10", 0},              // no prefix in hex: the x ends the number
+        {kHex, "80000000", 0},          // negative in 32 bits
+        {kHex, "FFFFFFFF", 0},
+        {kHex, "100000000", 0},         // the ninth digit wraps to 0
+        {kHex, "7fffffff", 2147483647},
+        {kHex, " \t+ff", 255},
+        {kHex, "", 0},
+        {kHex, "g1", 0},
+        {kDec, "010", 8},
+        {kDec, "0x10", 16},
+        {kDec, "0X1f", 31},
+        {kDec, "0b101", 5},
+        {kDec, "0B11", 3},
+        {kDec, "09", 0},
+        {kDec, "-5", 0},
+        {kDec, "12abc", 12},
+        {kDec, "\n\v\f\r 42", 42},
+        {kDec, "+7", 7},
+        {kDec, "4294967297", 1},        // wraps in 32 bits
+        {kDec, "-4294967295", 1},       // negated after wrapping
+        {kDec, "0", 0},
+        {kDec, "0x", 0},
+        {kDec, "-", 0},
+        {kDec, "", 0},
+        {kOct, "17", 15},
+        {kOct, "8", 0},
+        {kOct, "0777", 511},
+        {kOct, "-1", 0},
+    };
+    for (const ParseCase& c : cases)
+        EXPECT_EQ(Parse(c.radix, c.text), c.expected) << "radix " << c.radix << " text \"" << c.text << '"';
+}
+
+TEST(GotoValue, FormatsWithoutPrefixOrLeadingZeros) {
+    EXPECT_STREQ(Format(kHex, 0), "0");
+    EXPECT_STREQ(Format(kHex, 0x1f), "1f");
+    EXPECT_STREQ(Format(kDec, 2147483647), "2147483647");
+    EXPECT_STREQ(Format(kOct, 8), "10");
+    EXPECT_STREQ(Format(kOct, 2147483647), "17777777777");   // the longest text
+}
+
+TEST(GotoValue, SwitchingRadixKeepsTheNumber) {
+    // 255 typed in decimal, then HEX, OCT and DEC clicked in turn.
+    EXPECT_EQ(Parse(kDec, "255"), 255);
+    EXPECT_STREQ(Format(kHex, editor.gotoValue), "ff");
+    Parse(kHex, editor.gotoText);
+    EXPECT_STREQ(Format(kOct, editor.gotoValue), "377");
+    Parse(kOct, editor.gotoText);
+    EXPECT_STREQ(Format(kDec, editor.gotoValue), "255");
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// Go to offset on the whole program: each radix, an empty field, the end
+// of the file with and without an edit cursor.
+#include "integration_search/ui_driver.h"
+
+namespace {
+
+constexpr int kFirstHexRow = 3;
+
+class Goto : public testing::Test {
+protected:
+    void Start(size_t size) {
+        file_ = dir_.Write("data.bin", std::vector<uint8_t>(size, 0x11));
+        ui_ = std::make_unique<ui::Session>(std::vector<std::string>{"quillon", file_});
+    }
+    // Opens the dialog, picks a radix by its mnemonic (0: stay in hex),
+    // types the offset and presses Ok.
+    void GoTo(char radix, const std::string& text) {
+        ui_->Menu('f', 'g');
+        ASSERT_TRUE(ui::OnScreen(ui_->driver(), "New position:")) << ui::Screen(ui_->driver());
+        if (radix) ui_->Alt(radix);
+        ui_->Type(text);
+        ui_->Alt('o');
+        EXPECT_FALSE(ui::OnScreen(ui_->driver(), "New position:"));
+    }
+
+    ui::TempDir dir_;
+    std::string file_;
+    std::unique_ptr<ui::Session> ui_;
+};
+
+TEST_F(Goto, ReadsTheOffsetInEachRadix) {
+    Start(0x10000);
+    struct Case {
+        char radix;
+        const char* text;
+        FileOffset offset;
+    } cases[] = {
+        {0, "1F", 0x1F},
+        {0, "0x10", 0},
+        {0, "0000000000000000001F", 1},   // the twentieth character is not read
+        {'d', "1000", 1000},
+        {'d', "0x20", 0x20},
+        {'d', "-5", 0},
+        {'c', "777", 0777},
+        {0, "", 0},
+        {0, "ffff", 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        GoTo(c.radix, c.text);
+        EXPECT_EQ(editor.gotoValue, c.offset) << c.text;
+        EXPECT_EQ(editor.topLine, c.offset / 16) << c.text;
+        EXPECT_EQ(editor.cursor, -1);
+    }
+}
+
+TEST_F(Goto, EveryOpeningStartsInHexWithAnEmptyField) {
+    Start(0x1000);
+    GoTo('d', "100");
+    ASSERT_EQ(editor.topLine, 100 / 16);
+    GoTo(0, "100");   // read as hex this time
+    EXPECT_EQ(editor.topLine, 0x10);
+}
+
+TEST_F(Goto, TheEndOfTheFileShowsNoRowsAndKeepsTheCursorOnTheLastByte) {
+    Start(0x1230);
+    GoTo(0, "1230");
+    EXPECT_EQ(editor.topLine, 0x123);
+    EXPECT_EQ(editor.cursor, -1);
+    EXPECT_EQ(ui_->driver().row(kFirstHexRow).find_first_not_of(' '), std::string::npos)
+        << ui_->driver().row(kFirstHexRow);
+
+    GoTo(0, "0");
+    ASSERT_TRUE(ui_->Click("VIEW", 1));   // into edit mode: the cursor is placed
+    ASSERT_NE(editor.editMode, 0);
+    ASSERT_GE(editor.cursor, 0);
+    GoTo(0, "ffffff");   // beyond the end: the end
+    EXPECT_EQ(editor.gotoValue, 0x1230);
+    EXPECT_EQ(editor.topLine, 0x123);
+    EXPECT_EQ(editor.cursor, 0x122F);
+    EXPECT_EQ(editor.markStart, 0x122F);
+    EXPECT_EQ(editor.markLength, 1);
+}
+
+}  // namespace

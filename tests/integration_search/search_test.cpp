@@ -1,0 +1,259 @@
+// Find, Find Next and Stop Search on the whole program, driven by keys.
+#include "integration_search/ui_driver.h"
+
+#include <cstring>
+
+namespace {
+
+using qsys::display::InputEvent;
+
+constexpr int kFirstHexRow = 3;   // caption, menu bar, status row
+
+std::vector<uint8_t> Zeros(size_t size) { return std::vector<uint8_t>(size, 0); }
+
+class Search : public testing::Test {
+protected:
+    void Start(const std::vector<uint8_t>& bytes) {
+        file_ = dir_.Write("data.bin", bytes);
+        ui_ = std::make_unique<ui::Session>(std::vector<std::string>{"quillon", file_});
+        ASSERT_EQ(editor.fileSize, static_cast<FileOffset>(bytes.size()));
+    }
+    std::string StatusRow() { return ui_->driver().row(2); }
+    void OpenFind() {
+        ui_->Menu('s', 'f');
+        ASSERT_TRUE(ui::OnScreen(ui_->driver(), "Search for:")) << ui::Screen(ui_->driver());
+    }
+    void FindText(const std::string& text) {
+        OpenFind();
+        ui_->Alt('t');
+        ui_->Type(text);
+        ui_->Alt('f');
+    }
+    void Cancel() { ui_->Click("Cancel"); }
+    void Tick(int ms = 1) {
+        ui_->driver().advanceClock(ms);
+        ui_->Idle();
+    }
+
+    ui::TempDir dir_;
+    std::string file_;
+    std::unique_ptr<ui::Session> ui_;
+};
+
+TEST_F(Search, FindStartsAtTheTopLineOrWithTheOptionAtZero) {
+    auto bytes = Zeros(0x1000);
+    bytes[5] = 0xAB, bytes[6] = 0xCD;
+    bytes[0x103] = 0xAB, bytes[0x104] = 0xCD;
+    Start(bytes);
+    ui_->Menu('f', 'g');
+    ui_->Type("100");
+    ui_->Alt('o');
+    ASSERT_EQ(editor.topLine, 0x10);
+
+    OpenFind();
+    ui_->Type("AB CD");
+    ui_->Alt('f');
+    EXPECT_EQ(editor.searchStart, 0x100);
+    EXPECT_EQ(editor.foundAt, 0x103);
+    EXPECT_NE(StatusRow().find("Found at: 103"), std::string::npos) << StatusRow();
+    // The match's line is the top line, its two bytes highlighted.
+    EXPECT_EQ(editor.topLine, 0x10);
+    EXPECT_EQ(editor.markStart, 0x103);
+    EXPECT_EQ(editor.markLength, 2);
+    auto screen = ui_->driver().screen();
+    for (int column : {10 + 3 * 3, 11 + 3 * 4})
+        EXPECT_EQ(screen.at(column, kFirstHexRow).bg, editor.highlightBackColor) << column;
+    EXPECT_NE(screen.at(10 + 3 * 2, kFirstHexRow).bg, editor.highlightBackColor);
+
+    // The stored text comes back; the entire-file option starts at 0.
+    OpenFind();
+    ui_->Alt('s');
+    ui_->Alt('f');
+    EXPECT_EQ(editor.searchStart, 0);
+    EXPECT_EQ(editor.foundAt, 5);
+    EXPECT_EQ(editor.topLine, 0);
+}
+
+TEST_F(Search, FindNextFromTheDialogAndF3StartOneByteAfterTheMatch) {
+    Start(std::vector<uint8_t>{'a', 'a', 'a', 'a'});
+    FindText("aa");
+    EXPECT_EQ(editor.foundAt, 0);
+    ui_->Key(VK_F3);
+    EXPECT_EQ(editor.searchStart, 1);
+    EXPECT_EQ(editor.foundAt, 1);
+    OpenFind();
+    ui_->Alt('n');
+    EXPECT_EQ(editor.searchStart, 2);
+    EXPECT_EQ(editor.foundAt, 2);
+    ui_->Key(VK_F3);
+    EXPECT_EQ(editor.foundAt, -1);
+    EXPECT_NE(StatusRow().find("Not found"), std::string::npos) << StatusRow();
+    ui_->Key(VK_F3);   // nothing to continue from
+    EXPECT_FALSE(editor.searchRunning);
+}
+
+TEST_F(Search, EscStopsARunningSearchAndOtherwiseChangesNothing) {
+    auto bytes = Zeros(64 * kWindowSize);
+    memcpy(bytes.data(), "xy", 2);
+    Start(bytes);
+    FindText("xy");
+    ASSERT_EQ(editor.foundAt, 0);
+    ASSERT_TRUE(editor.findNextEnabled);
+
+    ui_->driver().setAutoClock(false);
+    ui_->Key(VK_F3);
+    ASSERT_TRUE(editor.searchRunning);
+    EXPECT_NE(StatusRow().find("Searching ..."), std::string::npos) << StatusRow();
+    Tick();
+    Tick();
+    EXPECT_GT(editor.windowBase, kWindowSize);
+    ui_->Key(VK_ESCAPE);
+    EXPECT_FALSE(editor.searchRunning);
+    EXPECT_EQ(editor.foundAt, -1);
+    EXPECT_FALSE(editor.findNextEnabled);
+    EXPECT_EQ(editor.searchTimer, 0u);
+    EXPECT_NE(StatusRow().find("Search aborted"), std::string::npos) << StatusRow();
+    EXPECT_EQ(editor.topLine, 0);   // the view returns to where it was
+
+    const std::string before = ui::Screen(ui_->driver());
+    ui_->Key(VK_ESCAPE);
+    EXPECT_EQ(ui::Screen(ui_->driver()), before);
+}
+
+TEST_F(Search, AVerticalScrollAbortsTheSearch) {
+    auto bytes = Zeros(64 * kWindowSize);
+    memcpy(bytes.data(), "xy", 2);
+    Start(bytes);
+    FindText("xy");
+    ui_->driver().setAutoClock(false);
+    ui_->Key(VK_F3);
+    Tick();
+    ASSERT_TRUE(editor.searchRunning);
+    ui_->Key(VK_DOWN);
+    EXPECT_FALSE(editor.searchRunning);
+    EXPECT_EQ(editor.foundAt, -1);
+    EXPECT_FALSE(editor.findNextEnabled);
+    EXPECT_EQ(StatusRow().find("Search aborted"), std::string::npos) << StatusRow();
+}
+
+TEST_F(Search, RestartedAndFinishedSearchesLeaveNoTimer) {
+    auto bytes = Zeros(16 * kWindowSize);
+    memcpy(bytes.data(), "xy", 2);
+    Start(bytes);
+    FindText("xy");
+    ui_->driver().setAutoClock(false);
+    for (int i = 0; i < 5; ++i) {
+        ui_->Key(VK_F3);   // foundAt stays 0 while a search runs
+        Tick();
+        ASSERT_TRUE(editor.searchRunning);
+    }
+    OpenFind();
+    ui_->Alt('f');          // Find in place of the running search
+    ASSERT_TRUE(editor.searchRunning);
+    // With the clock running again the program only comes to rest once no
+    // timer is left.
+    ui_->driver().setAutoClock(true);
+    ui_->Idle();
+    EXPECT_FALSE(editor.searchRunning);
+    EXPECT_EQ(editor.foundAt, 0);
+    EXPECT_EQ(editor.searchTimer, 0u);
+    ui_->Key(VK_F3);
+    EXPECT_EQ(editor.foundAt, -1);
+    EXPECT_EQ(editor.searchTimer, 0u);
+}
+
+TEST_F(Search, DialogStoresModeAtOnceAndTheRestOnlyWithFind) {
+    Start(std::vector<uint8_t>{'A', 'B', 'C', ' ', 'a', 'b', 'c', '4', '1'});
+    OpenFind();
+    ui_->Type("41");
+    ui_->Alt('s');
+    ui_->Alt('f');
+    ASSERT_EQ(editor.foundAt, 0);   // 41 is 'A'
+    EXPECT_EQ(editor.patternLength, 1);
+    EXPECT_TRUE(editor.searchFlags & kSearchEntireFile);
+    EXPECT_FALSE(editor.ignoreCase);   // hex bytes compare exactly
+
+    // Text chosen, entire file unchecked, then Cancel: only the mode stays.
+    OpenFind();
+    ui_->Alt('t');
+    ui_->Alt('s');
+    Cancel();
+    EXPECT_TRUE(editor.searchFlags & kSearchText);
+    EXPECT_TRUE(editor.searchFlags & kSearchEntireFile);
+    EXPECT_EQ(editor.patternLength, 1);
+    EXPECT_EQ(editor.pattern[0], 0x41);
+
+    // The next opening is in text mode: the same text now means "41".
+    OpenFind();
+    ui_->Alt('f');
+    EXPECT_EQ(editor.patternLength, 2);
+    EXPECT_EQ(editor.foundAt, 7);
+
+    // A case-sensitive search; the next opening has the box unchecked again.
+    OpenFind();
+    ui_->Key(VK_END);
+    ui_->Key(VK_BACK);
+    ui_->Key(VK_BACK);
+    ui_->Type("abc");
+    ui_->Alt('m');
+    ui_->Alt('f');
+    EXPECT_FALSE(editor.ignoreCase);
+    EXPECT_EQ(editor.foundAt, 4);
+    OpenFind();
+    ui_->Alt('f');
+    EXPECT_TRUE(editor.ignoreCase);
+    EXPECT_EQ(editor.foundAt, 0);
+}
+
+TEST_F(Search, TypingGreysFindNext) {
+    Start(std::vector<uint8_t>{'a', 'b', 'a', 'b'});
+    FindText("ab");
+    ASSERT_TRUE(editor.findNextEnabled);
+    OpenFind();
+    EXPECT_TRUE(editor.findNextEnabled);   // filling the field is no edit
+    ui_->Type("x");
+    EXPECT_FALSE(editor.findNextEnabled);
+    EXPECT_EQ(editor.foundAt, 0);
+    ui_->Alt('n');   // greyed: the dialog stays
+    EXPECT_TRUE(ui::OnScreen(ui_->driver(), "Search for:"));
+    ui_->Key(VK_BACK);
+    ui_->Alt('f');
+    EXPECT_FALSE(ui::OnScreen(ui_->driver(), "Search for:"));
+    EXPECT_EQ(editor.foundAt, 0);
+}
+
+TEST_F(Search, PausesWhileTheWindowIsInactiveOrMinimized) {
+    auto bytes = Zeros(64 * kWindowSize);
+    Start(bytes);
+    ui_->driver().setAutoClock(false);
+    FindText("xy");
+    Tick();
+    ASSERT_TRUE(editor.searchRunning);
+
+    InputEvent focus;
+    focus.type = InputEvent::Type::FocusOut;
+    ui_->driver().push(focus);
+    ui_->Idle();
+    FileOffset paused = editor.windowBase;
+    for (int i = 0; i < 5; ++i) Tick(5);
+    EXPECT_EQ(editor.windowBase, paused);
+    focus.type = InputEvent::Type::FocusIn;
+    ui_->driver().push(focus);
+    ui_->Idle();
+    Tick();
+    Tick();
+    EXPECT_GT(editor.windowBase, paused);
+
+    ui_->Key(VK_SPACE, U' ', qsys::display::ModAlt);
+    ASSERT_TRUE(ui_->Click("Minimize"));
+    paused = editor.windowBase;
+    for (int i = 0; i < 5; ++i) Tick(5);
+    EXPECT_EQ(editor.windowBase, paused);
+    EXPECT_TRUE(editor.searchRunning);
+    ui_->Key(VK_RETURN, U'\r');
+    Tick();
+    Tick();
+    EXPECT_GT(editor.windowBase, paused);
+}
+
+}  // namespace
