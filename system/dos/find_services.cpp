@@ -66,6 +66,12 @@ int Collect(const char* pattern, uint8_t allowed, uint8_t required, bool shortFa
             if (matches && Admitted(entry.attributes, allowed, required)) found.push_back(entry);
         }
     }
+    // A name that holds '?' or '*' itself comes first, so that looking it up
+    // finds that very entry rather than another one the pattern also matches.
+    auto exact = std::find_if(found.begin(), found.end(), [&](const DirEntry& entry) {
+        return entry.longName == last || (shortFamily && entry.shortName == last);
+    });
+    if (exact != found.end()) std::rotate(found.begin(), exact, exact + 1);
     return found.empty() ? DOS_ERROR_FILE_NOT_FOUND : 0;
 }
 

@@ -143,6 +143,15 @@ TEST_F(DosTest, PatternsMatchLongNamesAliasesAndShortForms) {
     }
 }
 
+TEST_F(DosTest, ANameWithWildcardCharactersFindsItselfFirst) {
+    MakeFile("what1.bin");
+    MakeFile("what?.bin");
+    std::vector<LongEntry> entries;
+    ASSERT_EQ(LongList("D:\\what?.bin", 0, entries), 0);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].longName, "what?.bin");
+}
+
 TEST_F(DosTest, BothFamiliesListTheSameEntries) {
     MakeDir("sub");
     for (const char* name : {"sub/Long Name.bin", "sub/SHORT.BIN", "sub/lower.txt", "sub/.dot"}) MakeFile(name);
