@@ -13,7 +13,6 @@ int LongFindFirst(const char* pattern, uint16_t searchAttributes, FindRecord* re
     DosRegisters regs{};
     regs.ax = 0x714E;
     regs.cx = searchAttributes;
-    regs.si = 1;   // times as 64-bit file times
     regs.dsdx = pattern;
     regs.esdi = record;
     DosCall(regs);
@@ -26,7 +25,6 @@ int LongFindNext(FindRecord* record) {
     DosRegisters regs{};
     regs.ax = 0x714F;
     regs.bx = record->searchHandle;
-    regs.si = 1;
     regs.esdi = record;
     DosCall(regs);
     return Result(regs);
