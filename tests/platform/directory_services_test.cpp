@@ -191,3 +191,41 @@ TEST_F(DirectoryServices, BothFamiliesListTheSameFilesAndKeepTheTransferAddress)
     EXPECT_EQ(regs.dta, callersArea);
     for (uint8_t byte : callersArea) ASSERT_EQ(byte, 0x5A);
 }
+
+// The way file opening uses the services: to the file's drive and directory,
+// look the name up, open its short name there, and back again.
+TEST_F(DirectoryServices, OpeningByShortNameFromInsideTheDirectory) {
+    MakeDir("Data Dir");
+    {
+        int fd = open((root + "/Data Dir/Long Name.bin").c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_EQ(write(fd, "payload", 7), 7);
+        close(fd);
+    }
+    ASSERT_EQ(SelectDrive(3), 0);
+    char savedC[256];
+    ASSERT_EQ(LongGetCurrentDirectory(savedC), 0);
+
+    ASSERT_EQ(SelectDrive(4), 0);
+    char savedD[256];
+    ASSERT_EQ(LongGetCurrentDirectory(savedD), 0);
+    ASSERT_EQ(LongChangeDirectory("\\Data Dir\\"), 0);
+    ASSERT_EQ(LongFindFirst("LONG NAME.BIN", 0, &findRecord), 0);
+    std::string openName = findRecord.alternateName[0] ? findRecord.alternateName : findRecord.longName;
+    LongFindClose(&findRecord);
+    EXPECT_EQ(openName, "LONGNA~1.BIN");
+    EXPECT_EQ(dos_access(openName.c_str(), DOS_ACCESS_WRITE), 0);
+    int handle = dos_open(openName.c_str(), DOS_OPEN_READWRITE);
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(LongChangeDirectory(savedD), 0);
+    EXPECT_EQ(SelectDrive(3), 0);
+
+    // The handle stays good after the way back.
+    char buffer[8] = {};
+    EXPECT_EQ(dos_filelength(handle), 7);
+    EXPECT_EQ(dos_read(handle, buffer, 7), 7);
+    EXPECT_STREQ(buffer, "payload");
+    dos_close(handle);
+    EXPECT_EQ(LongCurrent(), savedC);
+    ASSERT_EQ(SelectDrive(4), 0);
+    EXPECT_EQ(LongCurrent(), "D:\\");
+}
