@@ -405,8 +405,7 @@ BOOL OpenAtIndex(const char* helpFile) {
         v = Viewer{};
         v.document = std::move(document);
         v.topic = v.document.indexTopic;
-        WNDCLASS wc = {};
-        wc.style = CS_DBLCLKS;
+        WNDCLASS wc = {};   // no double clicks: a quick second click is a click again
         wc.lpfnWndProc = HelpWindowProc;
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
         wc.lpszClassName = kClassName;
