@@ -14,7 +14,8 @@ void ReleaseWindowMenu(Window& window) {
 
 using namespace qsys::user;
 
-HMENU GetMenu(HWND hwnd) {
+// Weak: the window records' own file may define it too, and either serves.
+__attribute__((weak)) HMENU GetMenu(HWND hwnd) {
     Window* window = FindWindowRecord(hwnd);
     return window && !window->isChild() ? window->menu : nullptr;
 }
