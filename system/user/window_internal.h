@@ -100,6 +100,7 @@ struct Window {
     bool iconic = false;
     bool active = false;     // top-level windows: drawn with an active caption
     bool destroying = false;
+    bool created = false;    // WM_CREATE has been answered: WM_SIZE may be sent
 
     // Painting: the part of the client area to repaint (screen cells) and
     // whether its background is to be erased first.

@@ -1,0 +1,268 @@
+// Brushes, fonts, bitmaps and icons, system colours, device contexts.
+#include "gdi_objects.h"
+
+#include <unordered_map>
+
+#include "gdi_internal.h"
+#include "runtime/kernel.h"
+#include "text_cells.h"
+
+namespace qsys::gdi {
+namespace {
+
+// Handles of objects start above the system-colour brushes (COLOR_x + 1).
+constexpr uintptr_t kFirstStock = 0x100;
+constexpr uintptr_t kFirstObject = 0x200;
+constexpr int kStockCount = SYSTEM_FIXED_FONT + 1;
+
+struct Gdi {
+    std::unordered_map<uintptr_t, GdiObject> objects;
+    uintptr_t nextObject = kFirstObject;
+    std::unordered_map<uintptr_t, DeviceContext> dcs;
+    uintptr_t nextDC = 1;
+};
+
+Gdi& G() {
+    static Gdi gdi;
+    return gdi;
+}
+
+bool StockObject(int index, GdiObject* out) {
+    GdiObject o;
+    o.stock = true;
+    switch (index) {
+    case WHITE_BRUSH: o.color = RGB(255, 255, 255); break;
+    case LTGRAY_BRUSH: o.color = RGB(192, 192, 192); break;
+    case GRAY_BRUSH: o.color = RGB(128, 128, 128); break;
+    case DKGRAY_BRUSH: o.color = RGB(64, 64, 64); break;
+    case BLACK_BRUSH: o.color = RGB(0, 0, 0); break;
+    case NULL_BRUSH: o.nullBrush = true; break;
+    case OEM_FIXED_FONT:
+    case ANSI_FIXED_FONT:
+    case SYSTEM_FONT:
+    case SYSTEM_FIXED_FONT:
+        // Every font is the one 8 x 16 cell font.
+        o.kind = GdiObject::Kind::Font;
+        break;
+    default:
+        return false;
+    }
+    *out = o;
+    return true;
+}
+
+HGDIOBJ AddObject(const GdiObject& o) {
+    uintptr_t h = G().nextObject++;
+    G().objects.emplace(h, o);
+    return reinterpret_cast<HGDIOBJ>(h);
+}
+
+HGDIOBJ LoadImage(HINSTANCE instance, ResourceType type, LPCSTR name) {
+    auto* image = static_cast<const ImageTemplate*>(FindResourceData(instance, type, name));
+    if (!image) return nullptr;
+    GdiObject o;
+    o.kind = GdiObject::Kind::Bitmap;
+    o.image = image;
+    return AddObject(o);
+}
+
+}  // namespace
+
+GdiObject* FindObject(HGDIOBJ handle) {
+    auto h = reinterpret_cast<uintptr_t>(handle);
+    if (h >= kFirstStock && h < kFirstStock + kStockCount) {
+        static GdiObject stock[kStockCount];
+        static bool made[kStockCount] = {};
+        int i = static_cast<int>(h - kFirstStock);
+        if (!made[i]) {
+            if (!StockObject(i, &stock[i])) return nullptr;
+            made[i] = true;
+        }
+        return &stock[i];
+    }
+    auto it = G().objects.find(h);
+    return it == G().objects.end() ? nullptr : &it->second;
+}
+
+DeviceContext* FindDC(HDC hdc) {
+    auto it = G().dcs.find(reinterpret_cast<uintptr_t>(hdc));
+    return it == G().dcs.end() ? nullptr : &it->second;
+}
+
+void PutDCCell(const DeviceContext& dc, int col, int row, char32_t ch, COLORREF fg, bool opaque, uint8_t attr) {
+    if (!dc.clip.contains(col, row)) return;
+    display::Screen& screen = user::SharedScreen();
+    if (!screen.contains(col, row)) return;
+    if (dc.hwnd && user::WindowAtCell(col, row) != dc.hwnd) return;
+    display::Cell& cell = screen.at(col, row);
+    cell.ch = ch;
+    cell.fg = fg;
+    cell.attr = attr;
+    if (opaque) cell.bg = dc.bkColor;
+}
+
+bool BrushColor(HBRUSH brush, COLORREF* color) {
+    auto h = reinterpret_cast<uintptr_t>(brush);
+    if (h >= 1 && h <= COLOR_BTNHIGHLIGHT + 1) {
+        *color = GetSysColor(static_cast<int>(h - 1));
+        return true;
+    }
+    GdiObject* o = FindObject(brush);
+    if (!o || o->kind != GdiObject::Kind::Brush || o->nullBrush) return false;
+    *color = o->color;
+    return true;
+}
+
+HDC CreateWindowDC(HWND hwnd, int originCol, int originRow, const user::CellRect& clip) {
+    DeviceContext dc;
+    dc.hwnd = hwnd;
+    dc.originCol = originCol;
+    dc.originRow = originRow;
+    dc.clip = clip;
+    dc.font = GetStockObject(SYSTEM_FONT);
+    dc.brush = GetStockObject(WHITE_BRUSH);
+    uintptr_t h = G().nextDC++;
+    G().dcs.emplace(h, dc);
+    return reinterpret_cast<HDC>(h);
+}
+
+void ReleaseWindowDC(HDC hdc) { G().dcs.erase(reinterpret_cast<uintptr_t>(hdc)); }
+
+void BitmapCellSize(HBITMAP bitmap, int* width, int* height) {
+    GdiObject* o = FindObject(bitmap);
+    bool ok = o && o->image && o->image->textForm;
+    *width = ok ? o->image->textWidth : 0;
+    *height = ok ? o->image->textHeight : 0;
+}
+
+int DrawBitmapCells(display::Screen& screen, int col, int row, HBITMAP bitmap, const user::CellRect& clip,
+                    HWND owner) {
+    GdiObject* o = FindObject(bitmap);
+    if (!o || !o->image || !o->image->textForm) return 0;
+    const ImageTemplate& image = *o->image;
+    for (int y = 0; y < image.textHeight; ++y)
+        for (int x = 0; x < image.textWidth; ++x) {
+            int c = col + x, r = row + y;
+            if (!clip.contains(c, r) || !screen.contains(c, r)) continue;
+            if (owner && user::WindowAtCell(c, r) != owner) continue;
+            const TextFormCell& t = image.textForm[y * image.textWidth + x];
+            screen.at(c, r) = display::Cell{CellChar(t.ch), t.fg, t.bg, display::AttrNone};
+        }
+    return image.textWidth;
+}
+
+}  // namespace qsys::gdi
+
+using namespace qsys::gdi;
+
+DWORD GetSysColor(int index) {
+    // The default colour scheme of Windows 3.1.
+    static constexpr COLORREF kColors[] = {
+        RGB(192, 192, 192),   // COLOR_SCROLLBAR
+        RGB(0, 128, 128),     // COLOR_BACKGROUND (the desktop)
+        RGB(0, 0, 128),       // COLOR_ACTIVECAPTION
+        RGB(255, 255, 255),   // COLOR_INACTIVECAPTION
+        RGB(192, 192, 192),   // COLOR_MENU
+        RGB(255, 255, 255),   // COLOR_WINDOW
+        RGB(0, 0, 0),         // COLOR_WINDOWFRAME
+        RGB(0, 0, 0),         // COLOR_MENUTEXT
+        RGB(0, 0, 0),         // COLOR_WINDOWTEXT
+        RGB(255, 255, 255),   // COLOR_CAPTIONTEXT
+        RGB(192, 192, 192),   // COLOR_ACTIVEBORDER
+        RGB(192, 192, 192),   // COLOR_INACTIVEBORDER
+        RGB(255, 255, 255),   // COLOR_APPWORKSPACE
+        RGB(0, 0, 128),       // COLOR_HIGHLIGHT
+        RGB(255, 255, 255),   // COLOR_HIGHLIGHTTEXT
+        RGB(192, 192, 192),   // COLOR_BTNFACE
+        RGB(128, 128, 128),   // COLOR_BTNSHADOW
+        RGB(128, 128, 128),   // COLOR_GRAYTEXT
+        RGB(0, 0, 0),         // COLOR_BTNTEXT
+        RGB(0, 0, 0),         // COLOR_INACTIVECAPTIONTEXT
+        RGB(255, 255, 255),   // COLOR_BTNHIGHLIGHT
+    };
+    if (index < 0 || index >= static_cast<int>(sizeof kColors / sizeof kColors[0])) return 0;
+    return kColors[index];
+}
+
+HGDIOBJ GetStockObject(int index) {
+    GdiObject probe;
+    if (!StockObject(index, &probe)) return nullptr;
+    return reinterpret_cast<HGDIOBJ>(kFirstStock + static_cast<uintptr_t>(index));
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+    GdiObject o;
+    o.color = color & 0xFFFFFF;
+    return AddObject(o);
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+    GdiObject* o = FindObject(object);
+    if (!o) return FALSE;
+    if (o->stock) return TRUE;
+    G().objects.erase(reinterpret_cast<uintptr_t>(object));
+    return TRUE;
+}
+
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) { return LoadImage(instance, ResourceType::Bitmap, name); }
+HICON LoadIcon(HINSTANCE instance, LPCSTR name) { return LoadImage(instance, ResourceType::Icon, name); }
+
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
+    DeviceContext* dc = FindDC(hdc);
+    GdiObject* o = FindObject(object);
+    if (!dc || !o) return nullptr;
+    HGDIOBJ old = nullptr;
+    if (o->kind == GdiObject::Kind::Font) {
+        old = dc->font;
+        dc->font = object;
+    } else if (o->kind == GdiObject::Kind::Brush) {
+        old = dc->brush;
+        dc->brush = object;
+    }
+    return old;
+}
+
+COLORREF SetTextColor(HDC hdc, COLORREF color) {
+    DeviceContext* dc = FindDC(hdc);
+    if (!dc) return 0;
+    COLORREF old = dc->textColor;
+    dc->textColor = color & 0xFFFFFF;
+    return old;
+}
+
+COLORREF SetBkColor(HDC hdc, COLORREF color) {
+    DeviceContext* dc = FindDC(hdc);
+    if (!dc) return 0;
+    COLORREF old = dc->bkColor;
+    dc->bkColor = color & 0xFFFFFF;
+    return old;
+}
+
+int SetBkMode(HDC hdc, int mode) {
+    DeviceContext* dc = FindDC(hdc);
+    if (!dc) return 0;
+    int old = dc->bkMode;
+    if (mode == TRANSPARENT || mode == OPAQUE) dc->bkMode = mode;
+    return old;
+}
+
+int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    DeviceContext* dc = FindDC(hdc);
+    COLORREF color;
+    if (!dc || !rect || !BrushColor(brush, &color)) return 0;
+    using qsys::user::kCellHeight;
+    using qsys::user::kCellWidth;
+    // Every cell the rectangle touches.
+    int left = dc->originCol + FloorDiv(rect->left, kCellWidth);
+    int top = dc->originRow + FloorDiv(rect->top, kCellHeight);
+    int right = dc->originCol + CeilDiv(rect->right, kCellWidth);
+    int bottom = dc->originRow + CeilDiv(rect->bottom, kCellHeight);
+    qsys::display::Screen& screen = qsys::user::SharedScreen();
+    for (int row = top; row < bottom; ++row)
+        for (int col = left; col < right; ++col) {
+            if (!dc->clip.contains(col, row) || !screen.contains(col, row)) continue;
+            if (dc->hwnd && qsys::user::WindowAtCell(col, row) != dc->hwnd) continue;
+            screen.at(col, row) = qsys::display::Cell{U' ', dc->textColor, color, qsys::display::AttrNone};
+        }
+    return 1;
+}

@@ -1,0 +1,154 @@
+// Text output: TextOut, GetTextExtent and DrawText in the one cell font.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "gdi_objects.h"
+#include "text_cells.h"
+
+namespace qsys::gdi {
+namespace {
+
+using user::kCellHeight;
+using user::kCellWidth;
+
+struct ShownChar {
+    char32_t ch;
+    bool underline;
+};
+using ShownLine = std::vector<ShownChar>;
+
+// The text as drawn: '&' marks the next character as the mnemonic
+// (underlined) and "&&" is one '&', unless prefixes are off.
+ShownLine ShownText(const char* text, int count, bool prefixes) {
+    std::string bytes;
+    size_t mnemonic = std::string::npos;
+    for (int i = 0; i < count; ++i) {
+        char c = text[i];
+        if (prefixes && c == '&') {
+            if (i + 1 < count && text[i + 1] == '&') {
+                bytes.push_back('&');
+                ++i;
+            } else if (i + 1 < count && mnemonic == std::string::npos) {
+                mnemonic = bytes.size();
+            }
+            continue;
+        }
+        bytes.push_back(c);
+    }
+    ShownLine out;
+    ForEachTextCell(bytes.data(), static_cast<int>(bytes.size()), [&](char32_t ch, size_t at) {
+        // A line break keeps its place so that lines can be split on it.
+        if (bytes[at] == '\n' || bytes[at] == '\r') ch = static_cast<char32_t>(bytes[at]);
+        out.push_back(ShownChar{ch, at == mnemonic});
+    });
+    return out;
+}
+
+std::vector<ShownLine> SplitLines(const ShownLine& text, bool singleLine, bool wordBreak, int widthCells) {
+    std::vector<ShownLine> lines;
+    if (singleLine) {
+        ShownLine line;
+        for (const ShownChar& c : text)
+            line.push_back(c.ch == U'\n' || c.ch == U'\r' ? ShownChar{kReplacement, c.underline} : c);
+        lines.push_back(line);
+        return lines;
+    }
+    ShownLine line;
+    auto flush = [&] {
+        lines.push_back(line);
+        line.clear();
+    };
+    for (const ShownChar& c : text) {
+        if (c.ch == U'\r') continue;
+        if (c.ch == U'\n') {
+            flush();
+            continue;
+        }
+        line.push_back(c);
+        if (wordBreak && widthCells > 0 && static_cast<int>(line.size()) > widthCells) {
+            // Break at the last blank that keeps the line within the width;
+            // a word longer than the width is broken where it must be.
+            int cut = -1;
+            for (int i = widthCells; i > 0; --i)
+                if (line[static_cast<size_t>(i)].ch == U' ') {
+                    cut = i;
+                    break;
+                }
+            ShownLine rest;
+            if (cut > 0) {
+                rest.assign(line.begin() + cut + 1, line.end());
+                line.resize(static_cast<size_t>(cut));
+            } else {
+                rest.assign(line.begin() + widthCells, line.end());
+                line.resize(static_cast<size_t>(widthCells));
+            }
+            while (!line.empty() && line.back().ch == U' ') line.pop_back();
+            flush();
+            line = rest;
+        }
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+}  // namespace qsys::gdi
+
+using namespace qsys::gdi;
+
+DWORD GetTextExtent(HDC hdc, LPCSTR text, int count) {
+    if (!text || count <= 0) return static_cast<DWORD>(MAKELONG(0, kCellHeight));
+    int cells = static_cast<int>(TextCells(text, count).size());
+    return static_cast<DWORD>(MAKELONG(cells * kCellWidth, kCellHeight));
+}
+
+BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
+    DeviceContext* dc = FindDC(hdc);
+    if (!dc || !text) return FALSE;
+    if (count <= 0) return TRUE;
+    int col = dc->originCol + FloorDiv(x, kCellWidth);
+    int row = dc->originRow + FloorDiv(y, kCellHeight);
+    for (char32_t ch : TextCells(text, count)) PutDCCell(*dc, col++, row, ch, dc->textColor, dc->bkMode == OPAQUE);
+    return TRUE;
+}
+
+int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
+    DeviceContext* dc = FindDC(hdc);
+    if (!dc || !text || !rect) return 0;
+    if (count < 0) count = static_cast<int>(std::char_traits<char>::length(text));
+    bool single = (format & DT_SINGLELINE) != 0;
+    int widthCells = std::max(0, (rect->right - rect->left) / kCellWidth);
+    ShownLine shown = ShownText(text, count, (format & DT_NOPREFIX) == 0);
+    std::vector<ShownLine> lines = SplitLines(shown, single, (format & DT_WORDBREAK) != 0, widthCells);
+    int height = static_cast<int>(lines.size()) * kCellHeight;
+    if (format & DT_CALCRECT) {
+        size_t widest = 0;
+        for (const ShownLine& l : lines) widest = std::max(widest, l.size());
+        rect->right = rect->left + static_cast<int>(widest) * kCellWidth;
+        rect->bottom = rect->top + height;
+        return height;
+    }
+    DeviceContext clipped = *dc;
+    if (!(format & DT_NOCLIP)) {
+        qsys::user::CellRect box{dc->originCol + FloorDiv(rect->left, kCellWidth), dc->originRow + FloorDiv(rect->top, kCellHeight),
+                           dc->originCol + FloorDiv(rect->right, kCellWidth),
+                           dc->originRow + FloorDiv(rect->bottom, kCellHeight)};
+        clipped.clip = qsys::user::Intersect(dc->clip, box);
+    }
+    int top = rect->top;
+    if (single && (format & DT_VCENTER)) top = rect->top + (rect->bottom - rect->top - kCellHeight) / 2;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const ShownLine& line = lines[i];
+        int width = static_cast<int>(line.size()) * kCellWidth;
+        int x = rect->left;
+        if (format & DT_CENTER) x = rect->left + (rect->right - rect->left - width) / 2;
+        else if (format & DT_RIGHT) x = rect->right - width;
+        int col = dc->originCol + FloorDiv(x, kCellWidth);
+        int row = dc->originRow + FloorDiv(top + static_cast<int>(i) * kCellHeight, kCellHeight);
+        for (const ShownChar& c : line)
+            PutDCCell(clipped, col++, row, c.ch, dc->textColor, dc->bkMode == OPAQUE,
+                      c.underline ? qsys::display::AttrUnderline : 0);
+    }
+    return height;
+}

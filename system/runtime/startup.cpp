@@ -1,0 +1,80 @@
+// The system's start-up: window system, DOS services, the program's instance
+// and command line, then WinMain.
+#include "startup.h"
+
+#include <chrono>
+#include <filesystem>
+#include <unistd.h>
+
+#include "dialog/dialog_init.h"
+#include "dos/host_dos.h"
+#include "kernel.h"
+#include "user/window_system.h"
+
+namespace qsys {
+namespace {
+
+std::string g_programDirectory;
+
+std::string ExecutableDirectory(const char* argv0) {
+    std::error_code error;
+    std::filesystem::path exe;
+    if (argv0 && std::string(argv0).find('/') != std::string::npos)
+        exe = std::filesystem::weakly_canonical(argv0, error);
+    if (exe.empty() || error) exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return ".";
+    return exe.parent_path().string();
+}
+
+}  // namespace
+
+std::string ProgramDirectory() { return g_programDirectory; }
+
+int RunProgram(display::Driver& driver, int argc, const char* const* argv) {
+    user::InitWindowSystem(driver);
+    dos::InitializeFromHost();
+    std::string commandLine = dos::BuildCommandLine(argc, argv);
+    g_programDirectory = ExecutableDirectory(argc > 0 ? argv[0] : nullptr);
+    HINSTANCE instance = CreateInstance(&ProgramResources);
+    dialog::RegisterSystemClasses(CreateInstance(nullptr));
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    int code = WinMain(instance, nullptr, line.data(), SW_SHOWNORMAL);
+    user::ShutdownWindowSystem();
+    return code;
+}
+
+HeadlessSession::HeadlessSession(std::vector<std::string> args, int width, int height)
+    : driver_(width, height), args_(std::move(args)) {
+    if (args_.empty()) args_.push_back("quillon");
+    thread_ = std::thread([this] {
+        std::vector<const char*> argv;
+        for (const std::string& a : args_) argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        int code = RunProgram(driver_, static_cast<int>(args_.size()), argv.data());
+        driver_.shutdown();
+        std::lock_guard<std::mutex> lock(mutex_);
+        exitCode_ = code;
+        exited_ = true;
+        done_.notify_all();
+    });
+}
+
+HeadlessSession::~HeadlessSession() {
+    bool ended;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ended = exited_;
+    }
+    if (ended) thread_.join();
+    else thread_.detach();
+}
+
+bool HeadlessSession::waitExit(int* exitCode, int realTimeoutMs) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!done_.wait_for(lock, std::chrono::milliseconds(realTimeoutMs), [this] { return exited_; })) return false;
+    if (exitCode) *exitCode = exitCode_;
+    return true;
+}
+
+}  // namespace qsys

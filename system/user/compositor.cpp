@@ -1,0 +1,136 @@
+// The one screen: which window owns each cell, the desktop, the overlay of
+// nested loops, and handing the screen to the driver.
+#include <algorithm>
+
+#include "gdi/text_cells.h"
+#include "window_manager.h"
+
+namespace qsys::user {
+namespace {
+
+void Claim(std::vector<HWND>& map, int width, const CellRect& area, HWND hwnd) {
+    for (int row = area.top; row < area.bottom; ++row)
+        std::fill(map.begin() + row * width + area.left, map.begin() + row * width + area.right, hwnd);
+}
+
+void ClaimTree(std::vector<HWND>& map, int width, Window& w, const CellRect& within) {
+    if (!w.visible()) return;
+    CellRect mine = Intersect(w.windowRect, within);
+    if (mine.empty()) return;
+    Claim(map, width, mine, w.handle);
+    CellRect inner = Intersect(w.clientRect, mine);
+    for (HWND child : w.children)
+        if (Window* c = FindWindowRecord(child)) ClaimTree(map, width, *c, inner);
+}
+
+void RebuildOwnership() {
+    WindowManager& wm = WM();
+    const Screen& s = wm.screen;
+    wm.ownership.assign(static_cast<size_t>(s.width()) * s.height(), nullptr);
+    CellRect screen{0, 0, s.width(), s.height()};
+    for (HWND hwnd : wm.topLevel)
+        if (Window* w = FindWindowRecord(hwnd)) ClaimTree(wm.ownership, s.width(), *w, screen);
+    wm.ownershipStale = false;
+}
+
+void ComposeTree(Window& w) {
+    if (!w.visible()) return;
+    if (w.nonClientDirty) {
+        w.nonClientDirty = false;
+        PaintNonClient(w);
+    }
+    for (HWND child : std::vector<HWND>(w.children))
+        if (Window* c = FindWindowRecord(child)) ComposeTree(*c);
+}
+
+std::string SanitizedTitle(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text)
+        if (c >= 0x20 && c != 0x7F) out.push_back(static_cast<char>(c));
+    return out;
+}
+
+}  // namespace
+
+void MarkOwnershipStale() { WM().ownershipStale = true; }
+
+HWND WindowAtCell(int col, int row) {
+    WindowManager& wm = WM();
+    if (!wm.screen.contains(col, row)) return nullptr;
+    if (wm.ownershipStale) RebuildOwnership();
+    return wm.ownership[static_cast<size_t>(row) * wm.screen.width() + col];
+}
+
+bool CellOwnedBy(const Window& window, int col, int row) {
+    return WindowAtCell(col, row) == window.handle;
+}
+
+void PutWindowCell(const Window& window, int col, int row, const Cell& cell) {
+    if (CellOwnedBy(window, col, row)) WM().screen.at(col, row) = cell;
+}
+
+int PutWindowText(const Window& window, int col, int row, int right, const std::string& utf8,
+                  uint32_t fg, uint32_t bg, uint8_t attr) {
+    for (char32_t ch : gdi::TextCells(utf8.data(), static_cast<int>(utf8.size()))) {
+        if (col >= right) break;
+        PutWindowCell(window, col, row, Cell{ch, fg, bg, attr});
+        ++col;
+    }
+    return col;
+}
+
+void InvalidateScreenCells(const CellRect& cells) {
+    WindowManager& wm = WM();
+    wm.desktopDirty = true;
+    for (auto& record : wm.windows) {
+        if (!record) continue;
+        Window& w = *record;
+        if (Intersect(w.windowRect, cells).empty()) continue;
+        w.nonClientDirty = true;
+        CellRect c = Intersect(w.clientRect, cells);
+        if (!c.empty()) AddUpdateRect(w, c, true);
+    }
+}
+
+void SetOverlayPainter(void (*painter)(Screen&)) { WM().overlay = painter; }
+
+void PaintDesktop() {
+    WindowManager& wm = WM();
+    Cell desk{U' ', 0x000000, GetSysColor(COLOR_BACKGROUND)};
+    for (int row = 0; row < wm.screen.height(); ++row)
+        for (int col = 0; col < wm.screen.width(); ++col)
+            if (!WindowAtCell(col, row)) wm.screen.at(col, row) = desk;
+}
+
+void ComposeScreen() {
+    WindowManager& wm = WM();
+    if (wm.ownershipStale) RebuildOwnership();
+    if (wm.desktopDirty) {
+        wm.desktopDirty = false;
+        PaintDesktop();
+    }
+    for (HWND hwnd : std::vector<HWND>(wm.topLevel))
+        if (Window* w = FindWindowRecord(hwnd)) ComposeTree(*w);
+    if (wm.overlay) wm.overlay(wm.screen);
+}
+
+void PresentScreen() {
+    WindowManager& wm = WM();
+    if (!wm.driver) return;
+    ComposeScreen();
+    // The main window's caption is also the terminal's title.
+    for (HWND hwnd : wm.topLevel) {
+        Window* w = FindWindowRecord(hwnd);
+        if (w && !w->isPopup() && !w->owner) {
+            std::string title = SanitizedTitle(w->text);
+            if (title != wm.title) {
+                wm.title = title;
+                wm.driver->setTitle(title);
+            }
+            break;
+        }
+    }
+    wm.driver->present(wm.screen, CaretCursor());
+}
+
+}  // namespace qsys::user

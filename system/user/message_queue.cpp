@@ -1,0 +1,231 @@
+// The message queue: posted messages first, then WM_QUIT, then input, then
+// WM_PAINT for windows with an update area, then WM_TIMER; when nothing is
+// due the screen is shown and the loop waits for input or the next timer.
+#include <algorithm>
+
+#include "window_manager.h"
+
+namespace qsys::user {
+namespace {
+
+bool InRange(UINT message, UINT min, UINT max) {
+    return (min == 0 && max == 0) || (message >= min && message <= max);
+}
+
+bool Matches(const MSG& m, HWND filter, UINT min, UINT max) {
+    return (!filter || m.hwnd == filter) && InRange(m.message, min, max);
+}
+
+MSG Stamp(MSG m) {
+    m.time = static_cast<DWORD>(NowMs());
+    return m;
+}
+
+bool TakePosted(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
+    auto& posted = WM().posted;
+    auto it = std::find_if(posted.begin(), posted.end(),
+                           [&](const MSG& m) { return Matches(m, filter, min, max); });
+    if (it == posted.end()) return false;
+    *msg = *it;
+    if (remove) posted.erase(it);
+    return true;
+}
+
+// Turns waiting driver events into input messages, one event at a time, so
+// that each is routed with the state the earlier ones left.
+bool TakeInput(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
+    WindowManager& wm = WM();
+    for (;;) {
+        auto it = std::find_if(wm.input.begin(), wm.input.end(),
+                               [&](const QueuedInput& q) { return Matches(q.msg, filter, min, max); });
+        if (it != wm.input.end()) {
+            *msg = it->msg;
+            wm.keyMods = it->mods;
+            if (it->msg.message == WM_KEYDOWN || it->msg.message == WM_SYSKEYDOWN) wm.lastKey = *it;
+            if (remove) wm.input.erase(it);
+            return true;
+        }
+        if (!wm.driver) return false;
+        InputEvent event;
+        if (!wm.driver->waitEvent(event, 0)) return false;
+        size_t posted = wm.posted.size();
+        HandleInputEvent(event);
+        if (wm.posted.size() != posted) return false;   // what it posted comes first
+    }
+}
+
+Window* WindowToPaint(HWND filter) {
+    // Top-level windows first, then their children, level by level.
+    std::vector<HWND> level = WM().topLevel;
+    while (!level.empty()) {
+        std::vector<HWND> next;
+        for (HWND hwnd : level) {
+            Window* w = FindWindowRecord(hwnd);
+            if (!w || !w->visible()) continue;
+            if (!w->updateRect.empty() && IsShownOnScreen(*w) && (!filter || filter == hwnd)) return w;
+            next.insert(next.end(), w->children.begin(), w->children.end());
+        }
+        level = std::move(next);
+    }
+    return nullptr;
+}
+
+bool TakePaint(MSG* msg, HWND filter, UINT min, UINT max) {
+    if (!InRange(WM_PAINT, min, max)) return false;
+    Window* w = WindowToPaint(filter);
+    if (!w) return false;
+    *msg = Stamp(MSG{w->handle, WM_PAINT, 0, 0, 0, {0, 0}});
+    return true;
+}
+
+bool TakeTimer(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
+    if (!InRange(WM_TIMER, min, max)) return false;
+    uint64_t now = NowMs();
+    Timer* due = nullptr;
+    for (Timer& t : WM().timers)
+        if (t.due <= now && (!filter || t.hwnd == filter) && (!due || t.due < due->due)) due = &t;
+    if (!due) return false;
+    *msg = Stamp(MSG{due->hwnd, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc), 0, {0, 0}});
+    if (remove) due->due = now + due->elapseMs;
+    return true;
+}
+
+bool TakeMessage(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
+    WindowManager& wm = WM();
+    for (int round = 0; round < 64; ++round) {
+        if (TakePosted(msg, filter, min, max, remove)) return true;
+        if (wm.quitPending && wm.posted.empty()) {
+            *msg = Stamp(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(wm.quitCode), 0, 0, {0, 0}});
+            if (remove) wm.quitPending = false;
+            return true;
+        }
+        if (TakeInput(msg, filter, min, max, remove)) return true;
+        if (!wm.posted.empty() && std::any_of(wm.posted.begin(), wm.posted.end(), [&](const MSG& m) {
+                return Matches(m, filter, min, max);
+            }))
+            continue;
+        if (TakePaint(msg, filter, min, max)) return true;
+        if (TakeTimer(msg, filter, min, max, remove)) return true;
+        return false;
+    }
+    return false;
+}
+
+int TimeToNextTimer(HWND filter) {
+    uint64_t now = NowMs();
+    int best = -1;
+    for (const Timer& t : WM().timers) {
+        if (filter && t.hwnd != filter) continue;
+        int wait = t.due <= now ? 0 : static_cast<int>(std::min<uint64_t>(t.due - now, 1 << 30));
+        if (best < 0 || wait < best) best = wait;
+    }
+    return best;
+}
+
+}  // namespace
+
+bool NextRawInput(InputEvent& event, int timeoutMs) {
+    WindowManager& wm = WM();
+    if (!wm.driver) return false;
+    // Windows that need painting are painted first, so the screen is whole.
+    for (int i = 0; i < 64; ++i) {
+        Window* w = WindowToPaint(nullptr);
+        if (!w) break;
+        SendTo(*w, WM_PAINT, 0, 0);
+    }
+    PresentScreen();
+    if (!wm.driver->waitEvent(event, timeoutMs)) return false;
+    wm.keyMods = event.mods;
+    if (event.type == InputEvent::Type::Resize || event.type == InputEvent::Type::FocusIn ||
+        event.type == InputEvent::Type::FocusOut)
+        HandleInputEvent(event);
+    return true;
+}
+
+}  // namespace qsys::user
+
+using namespace qsys::user;
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+    WindowManager& wm = WM();
+    if (!msg) return FALSE;
+    for (;;) {
+        if (TakeMessage(msg, hwnd, filterMin, filterMax, true)) return msg->message != WM_QUIT;
+        if (!wm.driver) {
+            *msg = MSG{nullptr, WM_QUIT, 0, 0, 0, {0, 0}};
+            return FALSE;
+        }
+        PresentScreen();
+        InputEvent event;
+        if (wm.driver->waitEvent(event, TimeToNextTimer(hwnd))) HandleInputEvent(event);
+    }
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+    if (!msg) return FALSE;
+    if (TakeMessage(msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0)) return TRUE;
+    PresentScreen();
+    return FALSE;
+}
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd && !FindWindowRecord(hwnd)) return FALSE;
+    WM().posted.push_back(MSG{hwnd, message, wParam, lParam, static_cast<DWORD>(NowMs()), {0, 0}});
+    return TRUE;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = FindWindowRecord(hwnd);
+    if (!w) return 0;
+    return SendTo(*w, message, wParam, lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+    WM().quitPending = true;
+    WM().quitCode = exitCode;
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+    if (!msg) return 0;
+    if (msg->message == WM_TIMER && msg->lParam) {
+        auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        proc(msg->hwnd, WM_TIMER, static_cast<UINT>(msg->wParam), static_cast<DWORD>(NowMs()));
+        return 0;
+    }
+    Window* w = FindWindowRecord(msg->hwnd);
+    if (!w) return 0;
+    return SendTo(*w, msg->message, msg->wParam, msg->lParam);
+}
+
+DWORD GetTickCount() { return static_cast<DWORD>(NowMs()); }
+
+BOOL TranslateMessage(const MSG* msg) {
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+    const QueuedInput& last = WM().lastKey;
+    // The character comes with the key message it was typed with; a key
+    // message made up by a program types nothing.
+    if (last.msg.hwnd != msg->hwnd || last.msg.message != msg->message || last.msg.wParam != msg->wParam ||
+        last.msg.lParam != msg->lParam || last.ch == 0)
+        return FALSE;
+    char32_t c = last.ch;
+    unsigned char bytes[4];
+    int n = 0;
+    if (c < 0x80) {
+        bytes[n++] = static_cast<unsigned char>(c);
+    } else if (c < 0x800) {
+        bytes[n++] = static_cast<unsigned char>(0xC0 | (c >> 6));
+        bytes[n++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        bytes[n++] = static_cast<unsigned char>(0xE0 | (c >> 12));
+        bytes[n++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        bytes[n++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else {
+        bytes[n++] = static_cast<unsigned char>(0xF0 | (c >> 18));
+        bytes[n++] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+        bytes[n++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        bytes[n++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    }
+    UINT charMessage = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    for (int i = 0; i < n; ++i) PostMessage(msg->hwnd, charMessage, bytes[i], msg->lParam);
+    return TRUE;
+}

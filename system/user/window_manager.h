@@ -1,0 +1,121 @@
+// The window manager's own state, shared by the core files of system/user
+// (not by the menus and scroll bars, which use window_internal.h).
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "window_internal.h"
+
+namespace qsys::user {
+
+struct Timer {
+    HWND hwnd = nullptr;
+    UINT id = 0;
+    UINT elapseMs = 1;
+    TIMERPROC proc = nullptr;
+    uint64_t due = 0;
+};
+
+struct Caret {
+    HWND owner = nullptr;    // null: no caret
+    int hideCount = 1;       // created hidden
+    POINT pos = {0, 0};      // client pixels
+};
+
+struct PendingClick {
+    HWND hwnd = nullptr;
+    int col = -1, row = -1;
+    uint64_t time = 0;
+    bool valid = false;
+};
+
+// An input message with the modifiers that were down and the character the
+// key types (for TranslateMessage).
+struct QueuedInput {
+    MSG msg;
+    uint8_t mods = 0;
+    char32_t ch = 0;
+};
+
+struct WindowManager {
+    display::Driver* driver = nullptr;
+    Screen screen;
+    std::vector<std::unique_ptr<Window>> windows;   // handle n is windows[n - 1]
+    std::vector<HWND> topLevel;                     // bottom to top
+    std::vector<std::unique_ptr<WindowClass>> classes;
+
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    HWND lastActive = nullptr;   // reactivated when the terminal regains the focus
+    HWND capture = nullptr;
+    bool appActive = true;       // the terminal has the focus
+    HWND focusBeforeOut = nullptr;
+
+    std::deque<MSG> posted;
+    std::deque<QueuedInput> input;
+    QueuedInput lastKey;         // the key message last taken from the queue
+    bool quitPending = false;
+    int quitCode = 0;
+    std::vector<Timer> timers;
+    UINT nextTimerId = 1;
+    Caret caret;
+    uint8_t keyMods = 0;         // modifiers of the input being handled
+    bool mouseDown = false;
+    PendingClick lastClick;
+
+    std::vector<HWND> ownership;  // per screen cell; rebuilt when stale
+    bool ownershipStale = true;
+    bool desktopDirty = true;
+    void (*overlay)(Screen&) = nullptr;
+    std::string title;            // the last title handed to the driver
+};
+
+WindowManager& WM();
+
+// Window records.
+HWND NewWindowHandle(std::unique_ptr<Window> window);
+void FreeWindowHandle(HWND hwnd);
+WindowClass* FindClass(const char* name);
+Window* RootOf(Window& window);   // top-level ancestor (parent chain only)
+
+// Layout of top-level windows after a change of the terminal size.
+void LayoutAllWindows();
+void MarkOwnershipStale();
+
+// The input stage: turns one driver event into messages (or handles it).
+void HandleInputEvent(const InputEvent& event);
+
+// Painting.
+void AddUpdateRect(Window& window, const CellRect& cells, bool erase);
+// Draws the non-client areas that are dirty and the desktop, then the overlay.
+void ComposeScreen();
+void PresentScreen();
+void PaintNonClient(Window& window);
+void PaintDesktop();
+
+// Focus, activation, caret.
+void SetFocusInternal(HWND hwnd);
+void WindowGoing(Window& window);   // called by DestroyWindow / hide
+void TerminalFocus(bool in);
+bool TakesFocus(const Window& window);   // visible and enabled, with its parents
+display::CursorState CaretCursor();
+void DestroyCaretOf(HWND hwnd);
+
+// Timers.
+void KillTimersOf(HWND hwnd);
+
+// Sends a message to a window procedure; 0 for a stale handle.
+LRESULT SendTo(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Pixels <-> cells.
+inline int CellOfX(int x) { return x >= 0 ? x / kCellWidth : -((-x + kCellWidth - 1) / kCellWidth); }
+inline int CellOfY(int y) { return y >= 0 ? y / kCellHeight : -((-y + kCellHeight - 1) / kCellHeight); }
+
+// Minimizes or restores a top-level window.
+void MinimizeWindow(Window& window);
+void RestoreWindow(Window& window);
+
+}  // namespace qsys::user

@@ -1,0 +1,155 @@
+// The window and class tables, and the window system's start and end.
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+#include "window_manager.h"
+#include "window_system.h"
+
+namespace qsys::user {
+
+WindowManager& WM() {
+    static WindowManager manager;
+    return manager;
+}
+
+CellRect Intersect(const CellRect& a, const CellRect& b) {
+    CellRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+               std::min(a.bottom, b.bottom)};
+    if (r.empty()) return CellRect{};
+    return r;
+}
+
+CellRect Union(const CellRect& a, const CellRect& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return CellRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                    std::max(a.bottom, b.bottom)};
+}
+
+Window* FindWindowRecord(HWND hwnd) {
+    auto n = reinterpret_cast<uintptr_t>(hwnd);
+    auto& windows = WM().windows;
+    if (n == 0 || n > windows.size()) return nullptr;
+    return windows[n - 1].get();
+}
+
+HWND NewWindowHandle(std::unique_ptr<Window> window) {
+    auto& windows = WM().windows;
+    // Handles are never reused, so a stale one stays stale.
+    HWND hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(windows.size() + 1));
+    window->handle = hwnd;
+    windows.push_back(std::move(window));
+    return hwnd;
+}
+
+void FreeWindowHandle(HWND hwnd) {
+    auto n = reinterpret_cast<uintptr_t>(hwnd);
+    auto& windows = WM().windows;
+    if (n != 0 && n <= windows.size()) windows[n - 1].reset();
+}
+
+const std::vector<HWND>& TopLevelWindows() { return WM().topLevel; }
+
+Window* RootOf(Window& window) {
+    Window* w = &window;
+    while (w->isChild()) {
+        Window* parent = FindWindowRecord(w->parent);
+        if (!parent) break;
+        w = parent;
+    }
+    return w;
+}
+
+Window* TopLevelOf(Window& window) { return RootOf(window); }
+
+bool IsShownOnScreen(const Window& window) {
+    const Window* w = &window;
+    while (w) {
+        if (!w->visible()) return false;
+        if (!w->isChild()) return true;
+        w = FindWindowRecord(w->parent);
+    }
+    return false;
+}
+
+Screen& SharedScreen() { return WM().screen; }
+display::Driver* CurrentDriver() { return WM().driver; }
+uint64_t NowMs() { return WM().driver ? WM().driver->nowMs() : 0; }
+
+WindowClass* FindClass(const char* name) {
+    if (!name) return nullptr;
+    for (auto& c : WM().classes)
+        if (strcasecmp(c->name.c_str(), name) == 0) return c.get();
+    return nullptr;
+}
+
+void InitWindowSystem(display::Driver& driver) {
+    WindowManager& wm = WM();
+    wm.driver = &driver;
+    wm.screen.resize(std::max(1, driver.width()), std::max(1, driver.height()));
+    wm.ownershipStale = true;
+    wm.desktopDirty = true;
+}
+
+void ShutdownWindowSystem() {
+    WindowManager& wm = WM();
+    // Top-level windows that are still there go, owned ones first.
+    while (!wm.topLevel.empty()) {
+        HWND last = wm.topLevel.back();
+        DestroyWindow(last);
+        // A window that could not go is dropped all the same.
+        if (!wm.topLevel.empty() && wm.topLevel.back() == last) wm.topLevel.pop_back();
+    }
+    // Everything else starts again, classes included.
+    wm = WindowManager{};
+}
+
+}  // namespace qsys::user
+
+using namespace qsys::user;
+
+BOOL RegisterClass(const WNDCLASS* wc) {
+    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return FALSE;
+    if (FindClass(wc->lpszClassName)) return FALSE;
+    auto c = std::make_unique<WindowClass>();
+    c->name = wc->lpszClassName;
+    c->style = wc->style;
+    c->proc = wc->lpfnWndProc;
+    c->clsExtra = std::max(0, wc->cbClsExtra);
+    c->wndExtra = std::max(0, wc->cbWndExtra);
+    c->instance = wc->hInstance;
+    c->icon = wc->hIcon;
+    c->cursor = wc->hCursor;
+    c->background = wc->hbrBackground;
+    // A menu named by number is not used: menus are found by name.
+    if (wc->lpszMenuName && reinterpret_cast<uintptr_t>(wc->lpszMenuName) > 0xFFFF)
+        c->menuName = wc->lpszMenuName;
+    WM().classes.push_back(std::move(c));
+    return TRUE;
+}
+
+BOOL GetClassName(HWND hwnd, LPSTR buffer, int maxCount) {
+    Window* w = FindWindowRecord(hwnd);
+    if (!w || !buffer || maxCount <= 0) return 0;
+    size_t n = std::min(w->windowClass->name.size(), static_cast<size_t>(maxCount - 1));
+    std::memcpy(buffer, w->windowClass->name.data(), n);
+    buffer[n] = '\0';
+    return static_cast<BOOL>(n);
+}
+
+int GetSystemMetrics(int index) {
+    const Screen& s = WM().screen;
+    if (index == SM_CXSCREEN) return s.width() * kCellWidth;
+    if (index == SM_CYSCREEN) return s.height() * kCellHeight;
+    return 0;
+}
+
+short GetKeyState(int virtKey) {
+    uint8_t mods = WM().keyMods;
+    bool down = (virtKey == VK_SHIFT && (mods & qsys::display::ModShift)) ||
+                (virtKey == VK_CONTROL && (mods & qsys::display::ModCtrl)) ||
+                (virtKey == VK_MENU && (mods & qsys::display::ModAlt)) ||
+                (virtKey == VK_LBUTTON && WM().mouseDown);
+    return down ? static_cast<short>(0x8000) : 0;
+}
