@@ -22,7 +22,7 @@ struct Received {
 };
 
 class WmTest : public ::testing::Test {
-protected:
+public:
     WmTest() : driver(40, 12) {}
     void SetUp() override;
     void TearDown() override { qsys::user::ShutdownWindowSystem(); }
