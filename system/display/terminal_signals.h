@@ -1,0 +1,27 @@
+// The terminal driver's signal handling.  A handler may only do what is safe
+// in a handler: it writes a reset string prepared at start-up, restores the
+// saved terminal settings and re-raises; resizes and continues are passed to
+// the driver through a pipe it polls.
+#pragma once
+
+#include <string>
+#include <termios.h>
+
+namespace qsys::display {
+
+// Bytes the driver reads from SignalPipeFd().
+constexpr char kSignalResized = 'W';
+constexpr char kSignalContinued = 'C';
+
+// Installs the handlers (once; the previous ones are kept for Remove).
+// reset is written to terminalFd before the saved settings are restored.
+bool InstallTerminalSignals(int terminalFd, const termios& saved, const std::string& reset);
+// Replaces the reset string (it is built once ncurses knows the terminal).
+void SetTerminalReset(const std::string& reset);
+void RemoveTerminalSignals();
+int SignalPipeFd();
+// True while output must wait: the process is being stopped or is dying.
+bool TerminalOutputHeld();
+void ReleaseTerminalOutput();
+
+}  // namespace qsys::display

@@ -1,0 +1,183 @@
+// The terminal driver in a pseudo-terminal, read back through libvterm: what
+// reaches the terminal, how input comes back, and that the terminal is
+// restored on the way out, by shutdown() and by a signal.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include "display/terminal_driver.h"
+#include "qwin.h"
+#include "support/pty_terminal.h"
+
+namespace qsys::display {
+namespace {
+
+void put(Screen& s, int x, int y, const std::u32string& text, uint32_t fg = 0x000000, uint32_t bg = 0xFFFFFF) {
+    for (char32_t c : text) {
+        if (!s.contains(x, y)) return;
+        s.at(x++, y) = Cell{c, fg, bg, AttrNone};
+    }
+}
+
+std::u32string widen(const std::string& ascii) { return std::u32string(ascii.begin(), ascii.end()); }
+
+std::string describe(const InputEvent& e) {
+    return "ev " + std::to_string(static_cast<int>(e.type)) + " vk " + std::to_string(e.vk) + " ch " +
+           std::to_string(static_cast<uint32_t>(e.ch)) + " m " + std::to_string(e.mods) + " at " +
+           std::to_string(e.x) + "," + std::to_string(e.y) + ".";
+}
+
+// The child: shows a screen, then one line per event until 'q'.
+int echoEvents() {
+    TerminalDriver driver;
+    if (!driver.ok()) return 3;
+    Screen s(driver.width(), driver.height());
+    put(s, 0, 0, U"hello \u2302 \x1b[31m\x07\x9b|");
+    put(s, 0, 1, U"navy", 0xFFFFFF, 0x800000);
+    put(s, 0, 2, widen("size " + std::to_string(driver.width()) + "x" + std::to_string(driver.height())));
+    driver.setTitle("Quillon \x1b]2;evil\x07 - a\x9b" "b\x7f.bin");
+    driver.present(s, {true, 2, 1});
+    InputEvent e;
+    int row = 3;
+    while (driver.waitEvent(e, -1)) {
+        if (e.type == InputEvent::Type::Key && e.ch == U'q') break;
+        if (e.type == InputEvent::Type::Resize) s.resize(e.x, e.y);
+        put(s, 0, row++ % s.height(), widen(describe(e)));
+        driver.present(s, {false, 0, 0});
+    }
+    driver.shutdown();
+    return 0;
+}
+
+bool allModesOff(const std::string& raw) {
+    size_t last = raw.rfind("\x1b[?1000h");
+    if (last == std::string::npos) return false;
+    for (const char* off : {"\x1b[?1049l", "\x1b[?1000l", "\x1b[?1002l", "\x1b[?1006l", "\x1b[?1004l", "\x1b[?2004l"})
+        if (raw.find(off, last) == std::string::npos) return false;
+    return true;
+}
+
+TEST(TerminalDriver, DrawsSafelyDecodesInputAndRestoresTheTerminal) {
+    qtest::PtyTerminal term(60, 12);
+    ASSERT_TRUE(term.startFunction(echoEvents));
+    ASSERT_TRUE(term.waitForText("size 60x12"));
+    std::string top = term.rowText(0);
+    EXPECT_EQ(top.substr(0, std::string("hello \u2302 \uFFFD[31m\uFFFD\uFFFD|").size()),
+              "hello \u2302 \uFFFD[31m\uFFFD\uFFFD|");
+    qtest::PtyCell navy = term.cellAt(0, 1);
+    EXPECT_EQ(navy.text, "n");
+    EXPECT_EQ(navy.bgIndex, 4);    // navy is the terminal's colour 4
+    EXPECT_EQ(navy.fgIndex, 15);   // white is 15
+    EXPECT_TRUE(term.cursorVisible());
+    EXPECT_EQ(term.cursorX(), 2);
+    EXPECT_EQ(term.cursorY(), 1);
+    // The title arrives without any control character of the text.
+    term.settle(50);
+    EXPECT_EQ(term.title(), "Quillon ]2;evil - ab.bin");
+    EXPECT_EQ(term.rawOutput().find("evil\x07"), std::string::npos);
+
+    term.write("\x1b[<0;5;3M");   // press at column 4, row 2
+    ASSERT_TRUE(term.waitForText(describe([] {
+        InputEvent e;
+        e.type = InputEvent::Type::MouseDown;
+        e.x = 4;
+        e.y = 2;
+        return e;
+    }())));
+    term.write("\x1b[1;5A");
+    ASSERT_TRUE(term.waitForText("vk " + std::to_string(VK_UP) + " ch 0 m " + std::to_string(ModCtrl)));
+    term.resize(40, 10);
+    ASSERT_TRUE(term.waitForText(describe([] {
+        InputEvent e;
+        e.type = InputEvent::Type::Resize;
+        e.x = 40;
+        e.y = 10;
+        return e;
+    }())));
+
+    term.write("q");
+    int status = -1;
+    ASSERT_TRUE(term.waitExit(&status));
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(allModesOff(term.rawOutput()));
+}
+
+TEST(TerminalDriver, SigtermWhileWaitingRestoresTheTerminal) {
+    qtest::PtyTerminal term(40, 10);
+    ASSERT_TRUE(term.startFunction(echoEvents));
+    ASSERT_TRUE(term.waitForText("size 40x10"));
+    ASSERT_TRUE(term.sendSignal(SIGTERM));
+    int status = -1;
+    ASSERT_TRUE(term.waitExit(&status));
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_TRUE(allModesOff(term.rawOutput()));
+    EXPECT_NE(term.rawOutput().find("\x1b[23;0t", term.rawOutput().rfind("\x1b[22;0t")), std::string::npos);
+}
+
+TEST(TerminalDriver, RefusesWhatIsNotATerminal) {
+    qtest::PtyTerminal term(40, 10);
+    // Standard input from /dev/null: the driver says so and does nothing.
+    ASSERT_TRUE(term.startFunction([] {
+        freopen("/dev/null", "r", stdin);
+        TerminalDriver driver;
+        InputEvent e;
+        bool quiet = !driver.waitEvent(e, 10) && driver.width() == 1;
+        driver.shutdown();
+        return driver.ok() ? 1 : (quiet ? 0 : 2);
+    }));
+    int status = -1;
+    ASSERT_TRUE(term.waitExit(&status));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(term.rawOutput().find("must be a terminal"), std::string::npos);
+}
+
+// Bytes for a hex-dump-like page that moves up by one row: ncurses should
+// scroll the lines instead of sending them again.
+TEST(TerminalDriver, ScrollingByOneRowSendsLittle) {
+    qtest::PtyTerminal term(100, 40);
+    ASSERT_TRUE(term.startFunction([] {
+        TerminalDriver driver;
+        auto page = [&](int first) {
+            Screen s(driver.width(), driver.height());
+            put(s, 0, 0, U"caption", 0xFFFFFF, 0x800000);
+            for (int y = 2; y < s.height(); ++y) {
+                char line[120];
+                int n = first + y;
+                snprintf(line, sizeof line, "%08X  %02X %02X %02X %02X %02X %02X %02X %02X  row %d", n * 16,
+                         n & 0xFF, (n * 7) & 0xFF, (n * 13) & 0xFF, (n * 3) & 0xFF, n & 0x7F, (n * 5) & 0xFF,
+                         (n * 11) & 0xFF, (n * 17) & 0xFF, n);
+                put(s, 0, y, widen(line));
+            }
+            driver.present(s, {false, 0, 0});
+        };
+        page(0);
+        InputEvent e;
+        int first = 0;
+        while (driver.waitEvent(e, -1)) {
+            if (e.ch == U'q') break;
+            page(++first);
+        }
+        driver.shutdown();
+        return 0;
+    }));
+    ASSERT_TRUE(term.waitForText("row 39"));
+    term.settle(100);
+    term.resetCounter();
+    term.write("s");
+    ASSERT_TRUE(term.waitForText("row 40"));
+    term.settle(100);
+    uint64_t bytes = term.counter();
+    std::printf("one row scrolled: %llu bytes\n", static_cast<unsigned long long>(bytes));
+    EXPECT_LT(bytes, 400u);
+    term.write("q");
+    ASSERT_TRUE(term.waitExit(nullptr));
+}
+
+}  // namespace
+}  // namespace qsys::display
