@@ -1,6 +1,7 @@
 // The program's command line from the process's arguments: host paths in
-// DOS form, and components with a blank (or a backslash, which DOS would
-// split) in their 8.3 form, so the first blank-delimited word names the file.
+// DOS form, and components with a blank in their 8.3 form, so the first
+// blank-delimited word names the file.  So are components with a backslash
+// (DOS would split them) or a colon (DOS would read a drive).
 #include <sys/stat.h>
 
 #include <utility>
@@ -31,7 +32,7 @@ std::string DosFormOf(const std::string& argument) {
     std::string dos = absolute ? "C:\\" : "";
     for (size_t i = 0; i < parts.size(); ++i) {
         std::string shown = parts[i];
-        if (exists && shown.find_first_of(" \\") != std::string::npos) {
+        if (exists && shown.find_first_of(" \\:") != std::string::npos) {
             std::vector<DirEntry> entries;
             if (ListDirectory(hostSoFar, false, entries))
                 for (const DirEntry& entry : entries)

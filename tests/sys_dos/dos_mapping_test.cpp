@@ -148,6 +148,8 @@ TEST_F(DosTest, CommandLineHandsOverDosFormsWithoutBlanks) {
     MakeDir("My Dir");
     MakeFile("My Dir/a file.bin");
     MakeFile("plain.bin");
+    MakeFile("x:y.bin");
+    MakeFile("back\\slash");
     ASSERT_EQ(chdir(root.c_str()), 0);
     std::string dosRoot = DosFormOfRoot(root);
     struct Case {
@@ -161,6 +163,7 @@ TEST_F(DosTest, CommandLineHandsOverDosFormsWithoutBlanks) {
         {{"My Dir/a file.bin"}, "MYDIR~1\\AFILE~1.BIN"},
         {{"./My Dir/../plain.bin"}, ".\\MYDIR~1\\..\\plain.bin"},
         {{"My Dir/no such file"}, "My Dir\\no such file"},   // names nothing: text only
+        {{"x:y.bin", "back\\slash"}, "X_Y~1.BIN BACK_S~1"},   // no drive, no split
         {{}, ""},
     };
     std::string absolute = root + "/My Dir/a file.bin";
