@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/headless_driver.h"
+#include "user/window_internal.h"
 #include "user/window_system.h"
 
 namespace wmtest {
