@@ -247,8 +247,10 @@ std::vector<HWND> GroupOf(HWND control) {
     return std::vector<HWND>(first, last);
 }
 
+bool IsShownInDialog(HWND control) { return (StyleOf(control) & WS_VISIBLE) != 0; }
+
 bool TakesFocus(HWND control) {
-    if (!IsWindowVisible(control) || !IsWindowEnabled(control)) return false;
+    if (!IsShownInDialog(control) || !IsWindowEnabled(control)) return false;
     if (IsClass(control, "STATIC")) return false;
     if (IsClass(control, "BUTTON") && ButtonKind(control) == BS_GROUPBOX) return false;
     return true;

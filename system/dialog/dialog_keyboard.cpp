@@ -80,7 +80,7 @@ bool ClickMnemonic(HWND dialog, HWND focus, WPARAM ch) {
     for (size_t n = 0; n < controls.size(); ++n) {
         size_t i = (start + n) % controls.size();
         HWND c = controls[i];
-        if (!IsWindowVisible(c) || !IsWindowEnabled(c) || !HasMnemonic(c, upper)) continue;
+        if (!IsShownInDialog(c) || !IsWindowEnabled(c) || !HasMnemonic(c, upper)) continue;
         if (!TakesFocus(c)) {
             for (size_t k = 1; k < controls.size(); ++k) {
                 HWND next = controls[(i + k) % controls.size()];

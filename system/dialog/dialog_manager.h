@@ -35,6 +35,8 @@ DialogState* FindDialog(HWND dialog);
 std::vector<HWND> ControlsOf(HWND dialog);
 // The controls of the group that holds `control` (WS_GROUP starts a group).
 std::vector<HWND> GroupOf(HWND control);
+// Visible by its own style (the dialog itself may still be hidden).
+bool IsShownInDialog(HWND control);
 bool TakesFocus(HWND control);
 // Gives the focus to a control the way the dialog keyboard does: an edit
 // field that receives it this way has its whole text selected.

@@ -20,7 +20,9 @@ int ItemList::add(std::string_view text) {
     if (sorted)
         at = std::upper_bound(items.begin(), items.end(), text,
                               [](std::string_view t, const std::string& item) { return LessNoCase(t, item); });
-    return static_cast<int>(items.insert(at, std::string(text)) - items.begin());
+    auto index = at - items.begin();   // before the insertion moves the items
+    items.insert(at, std::string(text));
+    return static_cast<int>(index);
 }
 
 static bool StartsWithNoCase(std::string_view text, std::string_view prefix) {

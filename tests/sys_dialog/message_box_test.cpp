@@ -1,0 +1,108 @@
+// Message boxes: answers by keyboard and mouse, the look, a null owner, and
+// a modal loop that keeps painting and swallows window-less timers.
+#include <gtest/gtest.h>
+
+#include "dialog/dialog_init.h"
+#include "harness.h"
+#include "runtime/kernel.h"
+#include "user/window_system.h"
+
+using namespace dialog_test;
+using qsys::display::ModAlt;
+
+namespace {
+
+const char kQuit[] = "Are you sure you want to quit?";
+
+}  // namespace
+
+TEST(MessageBox, AnsweredFromTheKeyboard) {
+    Harness h;
+    struct Case {
+        const char* what;
+        UINT type;
+        std::function<void()> keys;
+        int answer;
+    } cases[] = {
+        {"Enter: the first button", MB_OKCANCEL, [] { H->key(VK_RETURN, '\r'); }, IDOK},
+        {"Esc: Cancel", MB_OKCANCEL, [] { H->key(VK_ESCAPE, 27); }, IDCANCEL},
+        {"Esc with OK alone: OK", MB_OK, [] { H->key(VK_ESCAPE, 27); }, IDOK},
+        {"Tab then Enter: Cancel", MB_OKCANCEL, [] { H->key(VK_TAB, '\t'); H->key(VK_RETURN, '\r'); }, IDCANCEL},
+        {"mnemonic C", MB_OKCANCEL, [] { H->text("c"); }, IDCANCEL},
+        {"Alt+O", MB_OKCANCEL, [] { H->key('O', 'o', ModAlt); }, IDOK},
+        {"Space on the focused button", MB_OKCANCEL, [] { H->key(VK_TAB, '\t'); H->text(" "); }, IDCANCEL},
+        {"system Close", MB_OKCANCEL, [] { H->key(VK_F4, 0, ModAlt); }, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        c.keys();
+        EXPECT_EQ(MessageBox(h.main, kQuit, "Exit", c.type | MB_ICONQUESTION), c.answer) << c.what;
+        EXPECT_TRUE(IsWindowEnabled(h.main)) << c.what;
+        EXPECT_EQ(GetActiveWindow(), h.main) << c.what;
+    }
+}
+
+TEST(MessageBox, LooksCentredWithIconTextAndButtons) {
+    Harness h;
+    int answer = 0;
+    h.probe([&](HWND box) {
+        int row = FindRow(kQuit);
+        ASSERT_NE(row, -1);
+        EXPECT_NE(H->driver.row(row).find(" ? "), std::string::npos);
+        EXPECT_NE(FindRow("Exit"), -1);
+        int buttons = FindRow("OK");
+        ASSERT_GT(buttons, row);
+        EXPECT_NE(H->driver.row(buttons).find("Cancel"), std::string::npos);
+        RECT rc{};
+        GetWindowRect(box, &rc);
+        int left = rc.left / 8, right = 100 - rc.right / 8;
+        EXPECT_LE(std::abs(left - right), 1);
+        int top = rc.top / 16, bottom = 40 - rc.bottom / 16;
+        EXPECT_LE(std::abs(top - bottom), 1);
+        // Cancel by the mouse.
+        size_t col = H->driver.row(buttons).find("Cancel");
+        H->driver.pushClick(static_cast<int>(col) + 1, buttons);
+    });
+    answer = MessageBox(h.main, kQuit, "Exit", MB_OKCANCEL | MB_ICONQUESTION);
+    EXPECT_EQ(answer, IDCANCEL);
+}
+
+TEST(MessageBox, LongTextIsWordWrapped) {
+    Harness h;
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "word" + std::to_string(i) + " ";
+    h.probe([](HWND) {
+        int first = FindRow("word0 ");
+        int last = FindRow("word29");
+        ASSERT_NE(first, -1);
+        ASSERT_NE(last, -1);
+        EXPECT_GT(last, first);
+        H->key(VK_RETURN, '\r');
+    });
+    EXPECT_EQ(MessageBox(h.main, text.c_str(), "Error", MB_OK | MB_ICONHAND), IDOK);
+}
+
+TEST(MessageBox, WorksWithANullOwnerBeforeAnyWindowExists) {
+    qsys::display::HeadlessDriver driver(80, 25);
+    qsys::user::InitWindowSystem(driver);
+    qsys::dialog::RegisterSystemClasses(qsys::CreateInstance(nullptr));
+    driver.pushKey(VK_RETURN, '\r');
+    EXPECT_EQ(MessageBox(nullptr, "Error: Insufficient memory", "Quillon    Version 1.1", MB_OK), IDOK);
+    qsys::user::ShutdownWindowSystem();
+}
+
+TEST(MessageBox, KeepsPaintingOtherWindowsAndSwallowsWindowlessTimers) {
+    Harness h;
+    UINT timer = SetTimer(nullptr, 0, 1, nullptr);
+    ASSERT_NE(timer, 0u);
+    int paintsBefore = 0;
+    h.probe([&](HWND) {
+        paintsBefore = H->mainPaints;
+        InvalidateRect(H->main, nullptr, TRUE);
+    });
+    h.probe([&](HWND) {
+        EXPECT_GT(H->mainPaints, paintsBefore);
+        H->key(VK_RETURN, '\r');
+    });
+    EXPECT_EQ(MessageBox(h.main, "Write error", "Error", MB_OK | MB_ICONHAND), IDOK);
+    KillTimer(nullptr, timer);
+}
