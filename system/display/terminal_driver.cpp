@@ -154,7 +154,7 @@ struct TerminalState {
     CursorState pendingCursor, appliedCursor;
     int cursorShown = -1;
     bool framePending = false;
-    bool repaintAll = false;
+    bool repaintAll = true;    // ncurses starts with blanks of its own, not ours
     std::string pendingTitle, shownTitle;
     uint64_t lastFlush = 0;
     int flushes = 0;

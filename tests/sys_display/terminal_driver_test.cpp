@@ -169,12 +169,23 @@ TEST(TerminalDriver, ScrollingByOneRowSendsLittle) {
     ASSERT_TRUE(term.waitForText("row 39"));
     term.settle(100);
     term.resetCounter();
+    size_t mark = term.rawOutput().size();
     term.write("s");
     ASSERT_TRUE(term.waitForText("row 40"));
     term.settle(100);
     uint64_t bytes = term.counter();
+    if (getenv("SHOW_BYTES")) {
+        for (unsigned char c : term.rawOutput().substr(mark)) {
+            if (c < 0x20 || c >= 0x7f) std::printf("\\x%02x", c);
+            else std::printf("%c", c);
+        }
+        std::printf("\n");
+    }
     std::printf("one row scrolled: %llu bytes\n", static_cast<unsigned long long>(bytes));
     EXPECT_LT(bytes, 400u);
+    // Blanks keep their colours too (white behind, not the terminal's own).
+    EXPECT_EQ(term.cellAt(8, 39).bgIndex, 15);
+    EXPECT_EQ(term.cellAt(99, 39).bgIndex, 15);
     term.write("q");
     ASSERT_TRUE(term.waitExit(nullptr));
 }
