@@ -104,15 +104,6 @@ WPARAM MouseKeys(uint8_t mods) {
     return keys;
 }
 
-bool IsDoubleClick(HWND hwnd, int col, int row) {
-    PendingClick& last = WM().lastClick;
-    uint64_t now = NowMs();
-    bool twice = last.valid && last.hwnd == hwnd && last.col == col && last.row == row &&
-                 now - last.time <= kDoubleClickMs;
-    if (twice) last.valid = false;
-    else last = PendingClick{hwnd, col, row, now, true};
-    return twice;
-}
 
 void HandleMouse(const InputEvent& e) {
     WindowManager& wm = WM();
@@ -171,6 +162,16 @@ void HandleResize(int width, int height) {
 }
 
 }  // namespace
+
+bool IsDoubleClick(HWND hwnd, int col, int row) {
+    PendingClick& last = WM().lastClick;
+    uint64_t now = NowMs();
+    bool twice = last.valid && last.hwnd == hwnd && last.col == col && last.row == row &&
+                 now - last.time <= kDoubleClickMs;
+    if (twice) last.valid = false;
+    else last = PendingClick{hwnd, col, row, now, true};
+    return twice;
+}
 
 void HandleInputEvent(const InputEvent& e) {
     WindowManager& wm = WM();

@@ -136,6 +136,14 @@ bool NextRawInput(InputEvent& event, int timeoutMs) {
     PresentScreen();
     if (!wm.driver->waitEvent(event, timeoutMs)) return false;
     wm.keyMods = event.mods;
+    // The system menu opens on the first press of its box; a second press
+    // there in time is a double click, which closes the window.
+    if (event.type == InputEvent::Type::MouseDown && event.button == 0) {
+        Window* w = FindWindowRecord(WindowAtCell(event.x, event.y));
+        if (w && HitTestCell(*w, event.x, event.y) == HTSYSMENU &&
+            IsDoubleClick(w->handle, event.x, event.y))
+            PostMessage(RootOf(*w)->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
     if (event.type == InputEvent::Type::Resize || event.type == InputEvent::Type::FocusIn ||
         event.type == InputEvent::Type::FocusOut)
         HandleInputEvent(event);

@@ -202,6 +202,9 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     if (enable == !wasDisabled) return wasDisabled;
     if (enable) {
         w->style &= ~static_cast<DWORD>(WS_DISABLED);
+        // An active window that lost the focus while disabled (its modal
+        // dialog went first) takes it back.
+        if (WM().active == hwnd && !WM().focus && !w->iconic) SetFocusInternal(hwnd);
     } else {
         w->style |= WS_DISABLED;
         if (WM().capture == hwnd) WM().capture = nullptr;

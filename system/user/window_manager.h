@@ -87,6 +87,9 @@ void MarkOwnershipStale();
 
 // The input stage: turns one driver event into messages (or handles it).
 void HandleInputEvent(const InputEvent& event);
+// Records a press of the left button; true when it is the second of a
+// double click (same window and cell, within the double-click time).
+bool IsDoubleClick(HWND hwnd, int col, int row);
 
 // Painting.
 void AddUpdateRect(Window& window, const CellRect& cells, bool erase);
