@@ -68,19 +68,20 @@ void OpenList(HWND hwnd) {
     s->top = 0;
     RefreshPopup(*s);
 
-    // The list's client area lies under the box, as wide as it; the frame
-    // and scroll bar the window manager adds go around it.
+    // The list drops right under the box (above it when there is no room
+    // below), its items in line with the box's text; the frame and scroll
+    // bar the window manager adds go around them.
     RECT window{}, client{};
     GetWindowRect(popup, &window);
     GetClientRect(popup, &client);
     POINT clientAt{0, 0};
     ClientToScreen(popup, &clientAt);
-    int left = clientAt.x - window.left, topFrame = clientAt.y - window.top;
+    int left = clientAt.x - window.left;
     int width = box.cols * cell.width + (window.right - window.left) - client.right;
     int height = rows * cell.height + (window.bottom - window.top) - client.bottom;
     POINT below{0, cell.height};
     ClientToScreen(hwnd, &below);
-    int x = below.x - left, y = below.y - topFrame;
+    int x = below.x - left, y = below.y;
     int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     if (y + height > screenHeight) {
         POINT above{0, 0};

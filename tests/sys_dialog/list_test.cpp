@@ -214,8 +214,9 @@ TEST(ComboBox, KeyboardDropsChoosesAndCancels) {
         EXPECT_TRUE(SendDlgItemMessage(d, 4, CB_GETDROPPEDSTATE, 0, 0));
         EXPECT_EQ(CountCode(4, CBN_DROPDOWN), 1);
         POINT box = Harness::CellOf(GetDlgItem(d, 4));
-        EXPECT_NE(H->driver.row(box.y + 1).find("[-a-]"), std::string::npos);
-        EXPECT_NE(H->driver.row(box.y + 3).find("[-d-]"), std::string::npos);
+        EXPECT_NE(H->driver.row(box.y + 2).find("[-a-]"), std::string::npos);   // under the frame
+        EXPECT_NE(H->driver.row(box.y + 4).find("[-d-]"), std::string::npos);
+        EXPECT_NE(H->driver.row(box.y).find("[-d-]"), std::string::npos);    // the box stays visible
         H->key(VK_UP);
         H->key(VK_UP);
         H->key(VK_RETURN, '\r');   // chooses; the dialog gets no Enter command
@@ -255,7 +256,7 @@ TEST(ComboBox, MouseDropsAndChooses) {
         EXPECT_TRUE(SendDlgItemMessage(d, 4, CB_GETDROPPEDSTATE, 0, 0));
         EXPECT_EQ(GetActiveWindow(), d);
         POINT box = Harness::CellOf(GetDlgItem(d, 4));
-        H->driver.pushClick(box.x + 1, box.y + 3);
+        H->driver.pushClick(box.x + 1, box.y + 4);
     });
     h.probe([](HWND d) {
         EXPECT_FALSE(SendDlgItemMessage(d, 4, CB_GETDROPPEDSTATE, 0, 0));
