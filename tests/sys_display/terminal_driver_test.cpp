@@ -137,6 +137,81 @@ TEST(TerminalDriver, RefusesWhatIsNotATerminal) {
     EXPECT_NE(term.rawOutput().find("must be a terminal"), std::string::npos);
 }
 
+// A program that presents far more often than a terminal can show gets about
+// 60 flushes a second, and its last frame still arrives (from waitEvent).
+TEST(TerminalDriver, FlushesAreCappedAndTheLastFrameArrives) {
+    qtest::PtyTerminal term(40, 5);
+    ASSERT_TRUE(term.startFunction([] {
+        TerminalDriver driver;
+        Screen s(driver.width(), driver.height());
+        uint64_t start = driver.nowMs();
+        int frames = 0;
+        while (driver.nowMs() - start < 200) {
+            put(s, 0, 0, widen("frame " + std::to_string(++frames) + "  "));
+            driver.present(s, {false, 0, 0});
+        }
+        uint64_t elapsed = driver.nowMs() - start;
+        InputEvent e;
+        driver.waitEvent(e, 100);
+        int flushes = driver.flushCount();
+        put(s, 0, 1, widen("flushes " + std::to_string(flushes) + " ms " + std::to_string(elapsed) + " end"));
+        driver.present(s, {false, 0, 0});
+        driver.waitEvent(e, 100);
+        bool capped = frames > 1000 && flushes <= static_cast<int>(elapsed / 16) + 3;
+        bool sent = driver.bytesWritten() > 0;
+        driver.shutdown();
+        return capped && sent ? 0 : 1;
+    }));
+    ASSERT_TRUE(term.waitForText(" end"));
+    int status = -1;
+    ASSERT_TRUE(term.waitExit(&status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << term.rowText(1);
+    EXPECT_NE(term.rawOutput().find("frame "), std::string::npos);
+}
+
+// The scheme's colours on terminals with 256 and with 8 colours.
+TEST(TerminalDriver, ColoursOnEachTerminalType) {
+    struct Case {
+        const char* term;
+        int fg, bg;
+        bool bold;
+    };
+    for (Case c : {Case{"xterm-256color", 15, 4, false}, Case{"xterm", 7, 4, true}, Case{"linux", 7, 4, true}}) {
+        qtest::PtyTerminal term(60, 12);
+        ASSERT_TRUE(term.startFunction(echoEvents, {std::string("TERM=") + c.term}));
+        ASSERT_TRUE(term.waitForText("size 60x12")) << c.term;
+        qtest::PtyCell navy = term.cellAt(0, 1);
+        EXPECT_EQ(navy.fgIndex, c.fg) << c.term;
+        EXPECT_EQ(navy.bgIndex, c.bg) << c.term;
+        EXPECT_EQ(navy.bold, c.bold) << c.term;
+        term.write("q");
+        ASSERT_TRUE(term.waitExit(nullptr));
+    }
+}
+
+// Stopped and continued: the terminal is restored while stopped, and the
+// modes and the whole screen come back after.
+TEST(TerminalDriver, StopAndContinue) {
+    qtest::PtyTerminal term(60, 12);
+    ASSERT_TRUE(term.startFunction(echoEvents));
+    ASSERT_TRUE(term.waitForText("size 60x12"));
+    term.settle(50);
+    size_t before = term.rawOutput().size();
+    ASSERT_TRUE(term.sendSignal(SIGTSTP));
+    term.settle(100);
+    EXPECT_TRUE(term.rawOutput().find("\x1b[?1049l", before) != std::string::npos);
+    EXPECT_EQ(term.screenText().find("size 60x12"), std::string::npos);   // the user's screen again
+    ASSERT_TRUE(term.sendSignal(SIGCONT));
+    ASSERT_TRUE(term.waitForText("size 60x12"));
+    EXPECT_NE(term.rawOutput().find("\x1b[?1000h", before), std::string::npos);
+    term.write("\x1b[I");
+    ASSERT_TRUE(term.waitForText("ev " + std::to_string(static_cast<int>(InputEvent::Type::FocusIn))));
+    term.write("q");
+    int status = -1;
+    ASSERT_TRUE(term.waitExit(&status));
+    EXPECT_TRUE(WIFEXITED(status));
+}
+
 // Bytes for a hex-dump-like page that moves up by one row: ncurses should
 // scroll the lines instead of sending them again.
 TEST(TerminalDriver, ScrollingByOneRowSendsLittle) {
