@@ -1,0 +1,65 @@
+// Shared pieces of the end-to-end tests: the binary, sample files and the
+// checks on how the terminal was left.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/pty_terminal.h"
+
+namespace e2e {
+
+inline std::string TempPath(const std::string& name) {
+    std::string dir = ::testing::TempDir();
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir + "quillon_e2e_" + std::to_string(::getpid()) + "_" + name;
+}
+
+// A file holding `bytes`.
+inline std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::string path = TempPath(name);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+// n bytes whose value is their offset modulo 251: every row differs.
+inline std::vector<uint8_t> Counting(size_t n) {
+    std::vector<uint8_t> bytes(n);
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i % 251);
+    return bytes;
+}
+
+inline std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Starts Quillon on the arguments and waits for its first screen.
+inline void StartQuillon(qtest::PtyTerminal& term, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env = {}) {
+    std::vector<std::string> argv{QUILLON_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ASSERT_TRUE(term.start(argv, env));
+    ASSERT_TRUE(term.waitForText("Offset:")) << term.screenText();
+    term.settle();
+}
+
+// Every mode the program switched on was switched off again.
+inline void ExpectTerminalRestored(const qtest::PtyTerminal& term) {
+    const std::string& out = term.rawOutput();
+    for (const char* off : {"\x1b[?1049l", "\x1b[?1000l", "\x1b[?1002l", "\x1b[?1006l", "\x1b[?1004l",
+                            "\x1b[?2004l"}) {
+        EXPECT_NE(out.rfind(off), std::string::npos) << "missing reset " << (off + 1);
+    }
+}
+
+// The text row that shows hex line k of the page (caption, menu bar and
+// status row come first).
+constexpr int kFirstHexRow = 3;
+
+}  // namespace e2e

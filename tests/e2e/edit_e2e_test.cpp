@@ -1,0 +1,78 @@
+// Editing with the real binary: the View mode item of the menu bar, a
+// mouse click on a byte, typing, and the save question deciding what
+// reaches the disk.
+#include "e2e_support.h"
+
+namespace {
+
+// Screen column of byte k's high hex digit and of its character.
+int HexColumn(int k) { return 10 + 3 * k; }
+int TextColumn(int k) { return 59 + k; }
+
+// Where the View mode item stands on the menu bar.
+int ModeItemColumn(const qtest::PtyTerminal& term) {
+    std::string bar = term.rowText(1);
+    size_t at = bar.find("VIEW");
+    if (at == std::string::npos) at = bar.find("EDIT");
+    // rowText is UTF-8; the lamp before the word is one cell of three bytes.
+    return at == std::string::npos ? -1 : static_cast<int>(at) - 2;
+}
+
+void EditTwoBytesAndLeave(qtest::PtyTerminal& term) {
+    // F10 selects the menu bar; the mode item is the fourth item.
+    term.f10();
+    term.settle();
+    term.right();
+    term.right();
+    term.right();
+    term.enter();
+    ASSERT_TRUE(term.waitForText("EDIT")) << term.rowText(1);
+
+    term.click(HexColumn(2), e2e::kFirstHexRow);   // byte 2, high digit
+    term.settle();
+    term.write("4");
+    term.write("1");
+    term.settle();
+    term.click(TextColumn(5), e2e::kFirstHexRow);  // byte 5 in the text column
+    term.settle();
+    term.write("Z");
+    term.settle();
+    EXPECT_EQ(term.rowText(e2e::kFirstHexRow).rfind("00000000  00 01 41 03 04 5a 06", 0), 0u)
+        << term.rowText(e2e::kFirstHexRow);
+
+    int column = ModeItemColumn(term);
+    ASSERT_GE(column, 0);
+    term.click(column + 2, 1);   // leave edit mode: the save question
+    ASSERT_TRUE(term.waitForText("Do you want to save the changes?")) << term.screenText();
+}
+
+TEST(EditEndToEnd, OkWritesExactlyTheTypedBytes) {
+    std::vector<uint8_t> original = e2e::Counting(300);
+    std::string file = e2e::WriteFile("edit_ok.bin", original);
+    qtest::PtyTerminal term(100, 40);
+    e2e::StartQuillon(term, {file});
+    EditTwoBytesAndLeave(term);
+    term.enter();
+    ASSERT_TRUE(term.waitForText("VIEW"));
+    term.settle();
+
+    std::vector<uint8_t> expected = original;
+    expected[2] = 0x41;
+    expected[5] = 'Z';
+    EXPECT_EQ(e2e::ReadFile(file), expected);
+}
+
+TEST(EditEndToEnd, CancelLeavesTheFileUntouched) {
+    std::vector<uint8_t> original = e2e::Counting(300);
+    std::string file = e2e::WriteFile("edit_cancel.bin", original);
+    qtest::PtyTerminal term(100, 40);
+    e2e::StartQuillon(term, {file});
+    EditTwoBytesAndLeave(term);
+    term.esc();
+    term.settle(300);
+    EXPECT_EQ(e2e::ReadFile(file), original);
+    EXPECT_EQ(term.rowText(e2e::kFirstHexRow).rfind("00000000  00 01 02 03 04 05", 0), 0u)
+        << term.rowText(e2e::kFirstHexRow);
+}
+
+}  // namespace
