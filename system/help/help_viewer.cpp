@@ -393,7 +393,10 @@ LRESULT CALLBACK HelpWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-BOOL OpenAtIndex(const char* helpFile) {
+// The viewer belongs to the window that asked for help: it keeps the size it
+// is given (an unowned overlapped window would fill the screen) and goes
+// when that window goes.
+BOOL OpenAtIndex(HWND owner, const char* helpFile) {
     LoadDocument(helpFile);
     Viewer& v = State();
     if (v.hwnd && IsWindow(v.hwnd)) {
@@ -412,7 +415,7 @@ BOOL OpenAtIndex(const char* helpFile) {
         RegisterClass(&wc);   // fails harmlessly when already registered
         HWND hwnd = CreateWindow(kClassName, kCaption, WS_OVERLAPPEDWINDOW | WS_VSCROLL, 0, 0,
                                  GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                                 nullptr, nullptr, nullptr, nullptr);
+                                 IsWindow(owner) ? owner : nullptr, nullptr, nullptr, nullptr);
         if (!hwnd) return FALSE;
         v.hwnd = hwnd;
         PlaceWindow(hwnd);
@@ -436,7 +439,7 @@ BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, DWORD data) {
     switch (command) {
         case HELP_INDEX:
         case HELP_CONTEXT:
-            return OpenAtIndex(helpFile ? helpFile : "");
+            return OpenAtIndex(hwnd, helpFile ? helpFile : "");
         case HELP_QUIT:
             if (HWND viewer = HelpWindow(); viewer && IsWindow(viewer)) DestroyWindow(viewer);
             return TRUE;

@@ -1,0 +1,255 @@
+// The help viewer on a headless screen: opening at the index, activation,
+// keys, links, the mouse, closing, a missing file and a terminal resize.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "help_session.h"
+
+using namespace helptest;
+namespace fs = std::filesystem;
+using Type = qsys::display::InputEvent::Type;
+
+namespace {
+
+constexpr char kHelpName[] = "HLPTEST.HLP";
+
+std::string FixtureText() {
+    std::string text =
+        "# a test help file\n"
+        "@topic index Test Index\n"
+        "Welcome to the index. \x1B[31mNo escape\x07 here.\n"
+        "- [[alpha]]\n"
+        "- [[beta|The second topic]]\n"
+        "@topic alpha Alpha Topic\n"
+        "Alpha body line.\n";
+    for (int i = 1; i <= 40; ++i) text += "- Line " + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\n";
+    text += "@topic beta Beta Topic\nBeta body. Back to [[index|the index]].\n";
+    return text;
+}
+
+// Each test runs in a directory of its own that holds the help file, found
+// there as the current directory.
+class HelpViewer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = fs::current_path();
+        dir_ = fs::temp_directory_path() / ("help_viewer_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        std::ofstream(dir_ / "hlptest.hlp", std::ios::binary) << FixtureText();
+        fs::current_path(dir_);
+    }
+    void TearDown() override {
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    fs::path old_, dir_;
+};
+
+bool NoControlCharacters(const qsys::display::Screen& screen) {
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            const char32_t ch = screen.at(x, y).ch;
+            if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(HelpViewer, OpensAtTheIndexAsTheActiveWindow) {
+    HelpSession s(kHelpName);
+    EXPECT_EQ(s.activeWindow(), s.mainWindow());
+    s.openHelp();
+    ASSERT_NE(s.helpWindow(), nullptr);
+    EXPECT_EQ(s.activeWindow(), s.helpWindow());
+    EXPECT_EQ(s.helpCaption(), "Quillon Help");
+    EXPECT_TRUE(s.shows("Test Index"));
+    EXPECT_TRUE(s.shows("Welcome to the index."));
+    EXPECT_TRUE(s.shows("Alpha Topic"));
+    EXPECT_TRUE(s.shows("The second topic"));
+    EXPECT_TRUE(NoControlCharacters(s.driver().screen()));
+    EXPECT_EQ(s.rowOf("Main"), 0);   // the main window still shows behind
+}
+
+TEST_F(HelpViewer, TabEnterBackspaceAndIndexKeys) {
+    HelpSession s(kHelpName);
+    s.openHelp();
+    s.key(VK_TAB);
+    s.key(VK_RETURN);
+    EXPECT_EQ(s.helpCaption(), "Quillon Help - Alpha Topic");
+    EXPECT_TRUE(s.shows("Alpha body line."));
+    s.key(VK_BACK);
+    EXPECT_EQ(s.helpCaption(), "Quillon Help");
+    s.key(VK_TAB);   // back restores the selection, so this is the second link
+    s.key(VK_RETURN);
+    EXPECT_EQ(s.helpCaption(), "Quillon Help - Beta Topic");
+    s.key('I', 'i');
+    EXPECT_EQ(s.helpCaption(), "Quillon Help");
+    s.key(VK_TAB, 0, qsys::display::ModShift);   // Shift+Tab from none: the last link
+    s.key(VK_RETURN);
+    EXPECT_EQ(s.helpCaption(), "Quillon Help - Beta Topic");
+    s.key(VK_BACK);
+    s.key(VK_BACK);
+    s.key(VK_BACK);
+    s.key(VK_BACK);   // more than there is: stays at the first topic shown
+    EXPECT_EQ(s.helpCaption(), "Quillon Help");
+}
+
+TEST_F(HelpViewer, KeysAndWheelScroll) {
+    HelpSession s(kHelpName);
+    s.openHelp();
+    s.key(VK_TAB);
+    s.key(VK_RETURN);
+    const int row = s.rowOf("Line 05");
+    ASSERT_GT(row, 0);
+    s.key(VK_DOWN);
+    EXPECT_EQ(s.rowOf("Line 05"), row - 1);
+    s.key(VK_UP);
+    s.key(VK_UP);   // already at the top
+    EXPECT_EQ(s.rowOf("Line 05"), row);
+    qsys::display::InputEvent wheel;
+    wheel.type = Type::WheelDown;
+    wheel.x = 20;
+    wheel.y = 10;
+    s.driver().push(wheel);
+    s.idle();
+    EXPECT_EQ(s.rowOf("Line 05"), row - 3);
+    s.key(VK_END);
+    EXPECT_TRUE(s.shows("Line 40"));
+    EXPECT_FALSE(s.shows("Alpha body line."));
+    s.key(VK_NEXT);   // past the end changes nothing
+    EXPECT_TRUE(s.shows("Line 40"));
+    s.key(VK_HOME);
+    EXPECT_EQ(s.rowOf("Line 05"), row);
+    s.key(VK_NEXT);
+    EXPECT_FALSE(s.shows("Line 05"));
+    s.key(VK_PRIOR);
+    EXPECT_EQ(s.rowOf("Line 05"), row);
+}
+
+TEST_F(HelpViewer, TabHighlightsTheSelectedLink) {
+    HelpSession s(kHelpName);
+    s.openHelp();
+    const int first = s.rowOf("Alpha Topic"), second = s.rowOf("The second topic");
+    const int col = static_cast<int>(s.driver().screen().rowText(first).find("Alpha"));
+    const auto colours = [&](int row) {
+        const qsys::display::Cell cell = s.driver().screen().at(col, row);
+        return std::make_pair(cell.fg, cell.bg);
+    };
+    const auto plain = colours(second);
+    EXPECT_EQ(colours(first), plain);   // nothing selected: both links look alike
+    s.key(VK_TAB);
+    EXPECT_NE(colours(first).second, plain.second);
+    EXPECT_EQ(colours(second), plain);
+    s.key(VK_TAB);
+    EXPECT_EQ(colours(first), plain);
+    EXPECT_NE(colours(second).second, plain.second);
+}
+
+TEST_F(HelpViewer, ScrollBarArrowScrolls) {
+    HelpSession s(kHelpName);
+    s.openHelp();
+    s.key(VK_TAB);
+    s.key(VK_RETURN);
+    const int row = s.rowOf("Line 05");
+    // The viewer's down arrow: the last cell of its bar, beside the frame.
+    const qsys::display::Screen screen = s.driver().screen();
+    int arrowCol = -1, arrowRow = -1;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x + 1 < screen.width(); ++x) {
+            if (screen.at(x, y).ch == U'\u25BC' && screen.at(x + 1, y).ch == U'\u2502') arrowCol = x, arrowRow = y;
+        }
+    }
+    ASSERT_GE(arrowCol, 0) << s.screenText();
+    s.driver().pushClick(arrowCol, arrowRow);
+    s.idle();
+    EXPECT_EQ(s.rowOf("Line 05"), row - 1);
+}
+
+TEST_F(HelpViewer, ClicksFollowLinksAndPressButtons) {
+    HelpSession s(kHelpName);
+    s.openHelp();
+    const int row = s.rowOf("The second topic");
+    ASSERT_GT(row, 0);
+    const int col = static_cast<int>(s.driver().screen().rowText(row).find("second"));
+    s.driver().pushClick(col, row);
+    s.idle();
+    EXPECT_EQ(s.helpCaption(), "Quillon Help - Beta Topic");
+    const int bar = s.rowOf(" Back ");
+    ASSERT_GT(bar, 0);
+    s.driver().pushClick(static_cast<int>(s.driver().screen().rowText(bar).find("Back")), bar);
+    s.idle();
+    EXPECT_EQ(s.helpCaption(), "Quillon Help");
+    s.driver().pushClick(static_cast<int>(s.driver().screen().rowText(bar).find("Close")), bar);
+    s.idle();
+    EXPECT_EQ(s.helpWindow(), nullptr);
+    EXPECT_EQ(s.activeWindow(), s.mainWindow());
+}
+
+TEST_F(HelpViewer, EscClosesAndTheMainWindowIsActiveAgain) {
+    HelpSession s(kHelpName);
+    s.openHelp();
+    s.key(VK_ESCAPE);
+    EXPECT_EQ(s.helpWindow(), nullptr);
+    EXPECT_EQ(s.activeWindow(), s.mainWindow());
+    EXPECT_FALSE(s.shows("Welcome to the index."));
+}
+
+TEST_F(HelpViewer, MainWindowBehindTakesTheClickThenHelpQuitClosesTheViewer) {
+    HelpSession s(kHelpName);
+    s.openHelp();
+    s.driver().pushClick(0, s.driver().height() - 1);   // a cell of the main window outside the viewer
+    s.idle();
+    EXPECT_EQ(s.activeWindow(), s.mainWindow());
+    EXPECT_NE(s.helpWindow(), nullptr);
+    EXPECT_FALSE(s.shows("Welcome to the index."));   // open, behind the main window
+    s.quitHelp();
+    EXPECT_EQ(s.helpWindow(), nullptr);
+}
+
+TEST_F(HelpViewer, SecondIndexCallBringsTheViewerBackAtItsIndex) {
+    HelpSession s(kHelpName);
+    s.openHelp();
+    const HWND first = s.helpWindow();
+    s.key(VK_TAB);
+    s.key(VK_RETURN);
+    s.driver().pushClick(0, s.driver().height() - 1);
+    s.idle();
+    ASSERT_EQ(s.activeWindow(), s.mainWindow());
+    s.openHelp();
+    EXPECT_EQ(s.helpWindow(), first);
+    EXPECT_EQ(s.activeWindow(), first);
+    EXPECT_EQ(s.helpCaption(), "Quillon Help");
+}
+
+TEST_F(HelpViewer, MissingFileShowsTheViewerWithANotFoundText) {
+    HelpSession s("NOSUCH.HLP");
+    s.openHelp();
+    ASSERT_NE(s.helpWindow(), nullptr);
+    EXPECT_EQ(s.activeWindow(), s.helpWindow());
+    EXPECT_TRUE(s.shows("Help file not found: NOSUCH.HLP"));
+    s.key(VK_ESCAPE);
+    EXPECT_EQ(s.helpWindow(), nullptr);
+}
+
+TEST_F(HelpViewer, TerminalResizeRewrapsTheText) {
+    HelpSession s(kHelpName, 100, 30);
+    s.openHelp();
+    EXPECT_TRUE(s.shows("Welcome to the index. "));
+    s.driver().pushResize(30, 12);
+    s.idle();
+    const qsys::display::Screen screen = s.driver().screen();
+    EXPECT_EQ(screen.width(), 30);
+    EXPECT_TRUE(s.shows("Welcome to the"));   // wrapped to the narrower window
+    EXPECT_FALSE(s.shows("Welcome to the index."));
+    s.driver().pushResize(1, 1);   // the smallest terminal does not crash the viewer
+    s.idle();
+    s.driver().pushResize(80, 25);
+    s.idle();
+    EXPECT_TRUE(s.shows("Welcome to the index."));
+}
