@@ -335,7 +335,12 @@ TerminalDriver::TerminalDriver() : state_(std::make_unique<TerminalState>()) {
     typeahead(-1);
     idlok(stdscr, TRUE);    // line scrolling when a page moves by rows
     scrollok(stdscr, FALSE);
-    if (has_colors()) start_color();
+    if (has_colors()) {
+        start_color();
+        // Pair 0 is then the terminal's own colours: ncurses's reset after
+        // each frame needs no colour of its own.
+        use_default_colors();
+    }
     s.depth = chooseDepth();
     s.titles = titlesSupported();
     if (s.readSize(s.width, s.height)) resizeterm(s.height, s.width);
