@@ -1,0 +1,160 @@
+// Opening files by name: the two end states, the read-only fallback, long
+// names through their aliases, and the reset of the view and edit state.
+#include "document/open_document.h"
+
+#include <sys/stat.h>
+
+#include "document/window_buffer.h"
+#include "platform/directory_services.h"
+#include "program_fixture.h"
+
+namespace {
+
+using Opening = ProgramTest;
+
+void ExpectNoFile() {
+    EXPECT_LT(editor.fileHandle, 0);
+    EXPECT_STREQ(editor.fileName, "");
+    EXPECT_EQ(editor.fileSize, 0);
+    EXPECT_EQ(editor.readOnly, 0);
+    EXPECT_EQ(editor.windowBase, 0);
+    EXPECT_EQ(editor.topLine, 0);
+}
+
+TEST(SplitDirectory, CutsAfterTheLastBackslash) {
+    struct Case {
+        const char* path;
+        const char* directory;
+        uint16_t added;
+    } cases[] = {
+        {"\\TOOLS\\A.BIN", "\\TOOLS\\", 7},
+        {"SUB\\A.BIN", "SUB\\", 4},
+        {"\\A.BIN", "\\", 1},
+        {"A.BIN", "untouched", 0},
+        {"DIR\\", "DIR\\", 4},
+        {"", "untouched", 0},
+    };
+    for (const Case& c : cases) {
+        char directory[kNameCapacity] = "untouched";
+        uint16_t index = 3;
+        SplitDirectory(c.path, directory, &index);
+        EXPECT_STREQ(directory, c.directory) << c.path;
+        EXPECT_EQ(index, 3 + c.added) << c.path;
+    }
+}
+
+TEST_F(Opening, AWritableFileOpensForWritingAtItsStart) {
+    const std::string name = MakeFile("a.bin", Pattern(5000));
+    OpenDocument(name.c_str());
+    EXPECT_GT(editor.fileHandle, 0);
+    EXPECT_EQ(std::string(editor.fileName), name);
+    EXPECT_EQ(editor.fileSize, 5000);
+    EXPECT_EQ(editor.readOnly, 0);
+    EXPECT_EQ(editor.windowBase, 0);
+    EXPECT_EQ(buffer[4999], 4999 % 251);
+}
+
+TEST_F(Opening, NamesThatCannotBeOpenedLeaveNoFile) {
+    mkdir(Host("dir").c_str(), 0755);
+    const std::string good = MakeFile("a.bin", Pattern(100));
+    for (std::string name : {std::string(""), Dos(Host("missing.bin")), Dos(Host("dir")), Dos(root) + "\\"}) {
+        OpenDocument(good.c_str());
+        ASSERT_GT(editor.fileHandle, 0);
+        OpenDocument(name.c_str());
+        SCOPED_TRACE(name);
+        ExpectNoFile();
+    }
+}
+
+TEST_F(Opening, ReopeningTheOpenFileStartsAgainAtOffsetZero) {
+    OpenFile("a.bin", Pattern(100000));
+    LoadWindowAt(50000);
+    editor.topLine = 3000;
+    editor.hScroll = 7;
+    editor.percent = 48;
+    OpenDocument(editor.fileName);
+    EXPECT_GT(editor.fileHandle, 0);
+    EXPECT_EQ(editor.windowBase, 0);
+    EXPECT_EQ(editor.topLine, 0);
+    EXPECT_EQ(editor.hScroll, 0);
+    EXPECT_EQ(editor.percent, 0);
+    EXPECT_EQ(buffer[0], 0);
+}
+
+TEST_F(Opening, AnEmptyFileOpensWithSizeZero) {
+    OpenFile("empty.bin", {});
+    EXPECT_EQ(editor.fileSize, 0);
+    EXPECT_STRNE(editor.fileName, "");
+}
+
+TEST_F(Opening, ALongNameOpensThroughItsAliasAndKeepsItsLongForm) {
+    mkdir(Host("long dir").c_str(), 0755);
+    const std::string name = MakeFile("long dir/Long Name.binary", Pattern(300));
+    OpenDocument(name.c_str());
+    EXPECT_GT(editor.fileHandle, 0);
+    EXPECT_EQ(std::string(editor.fileName), name);
+    EXPECT_EQ(editor.fileSize, 300);
+
+    // The drive and directory that were current are current again.
+    char current[kNameCapacity] = {};
+    ASSERT_EQ(LongGetCurrentDirectory(current), 0);
+    const std::string before = current;
+    OpenDocument(name.c_str());
+    ASSERT_EQ(LongGetCurrentDirectory(current), 0);
+    EXPECT_EQ(std::string(current), before);
+}
+
+TEST_F(Opening, AHiddenFileOpensOnlyWhileHiddenFilesAreShown) {
+    const std::string name = MakeFile(".hidden.bin", Pattern(10));
+    OpenDocument(name.c_str());
+    ExpectNoFile();
+    editor.showHidden = 1;
+    OpenDocument(name.c_str());
+    EXPECT_GT(editor.fileHandle, 0);
+}
+
+TEST_F(Opening, WithoutLongNamesTheNameGoesToTheOpenCallUnchanged) {
+    editor.longNames = 0;
+    const std::string name = MakeFile("a.bin", Pattern(10));
+    OpenDocument(name.c_str());
+    EXPECT_GT(editor.fileHandle, 0);
+    EXPECT_EQ(editor.fileSize, 10);
+}
+
+TEST_F(Opening, AFileRefusingWritesOpensReadOnly) {
+    const std::string name = MakeFile("locked.bin", Pattern(10), 0444);
+    OpenDocument(name.c_str());
+    EXPECT_GT(editor.fileHandle, 0);
+    EXPECT_EQ(editor.readOnly, 1);
+}
+
+TEST_F(Opening, AFileOf2GiBIsRefused) {
+    int fd = open(Host("huge.bin").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t(1) << 31), 0);
+    close(fd);
+    OpenDocument(Dos(Host("huge.bin")).c_str());
+    ExpectNoFile();
+}
+
+TEST_F(Opening, OpeningLeavesEditModeAndOffersPendingEdits) {
+    OpenFile("a.bin", Pattern(100));
+    editor.editMode = 2;
+    editor.cursor = 40;
+    editor.markStart = 40;
+    editor.markLength = 1;
+    buffer[40] = 'Z';
+    editor.modified = 1;
+
+    const std::string other = MakeFile("b.bin", Pattern(50));
+    AnswerCancel();   // the edits of a.bin are discarded; b.bin opens all the same
+    OpenDocument(other.c_str());
+    EXPECT_EQ(editor.editMode, 0);
+    EXPECT_EQ(editor.cursor, -1);
+    EXPECT_EQ(editor.markLength, 0);
+    EXPECT_EQ(editor.modified, 0);
+    EXPECT_EQ(editor.fileSize, 50);
+    EXPECT_EQ(ReadHost("a.bin"), Pattern(100));
+}
+
+}  // namespace
