@@ -14,12 +14,6 @@ void ReleaseWindowMenu(Window& window) {
 
 using namespace qsys::user;
 
-// Weak: the window records' own file may define it too, and either serves.
-__attribute__((weak)) HMENU GetMenu(HWND hwnd) {
-    Window* window = FindWindowRecord(hwnd);
-    return window && !window->isChild() ? window->menu : nullptr;
-}
-
 // Every call loads a fresh copy, which the window it is given to owns.
 HMENU LoadMenu(HINSTANCE instance, LPCSTR name) {
     const auto* templ =
