@@ -49,7 +49,9 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
     if (!state) return 0;
     int previous = state->pos;
     state->pos = ClampToRange(*state, pos);
-    if (redraw && state->visible && state->pos != previous) InvalidateNonClient(*window);
+    // Redrawn even when the position stays: the range may have changed
+    // without a redraw just before.
+    if (redraw && state->visible) InvalidateNonClient(*window);
     return previous;
 }
 
