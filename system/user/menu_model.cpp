@@ -18,6 +18,13 @@ MenuTable& Table() {
     return table;
 }
 
+HMENU CreateMenuHandle() {
+    MenuTable& table = Table();
+    uintptr_t value = table.next++;
+    table.menus[value] = std::make_unique<Menu>();
+    return reinterpret_cast<HMENU>(value);
+}
+
 void AddTemplateItems(Menu& menu, const MenuItemTemplate* items, int count) {
     for (int i = 0; items && i < count; ++i) {
         const MenuItemTemplate& t = items[i];
@@ -115,13 +122,6 @@ char32_t MenuMnemonic(const MenuItem& item) {
     MenuLabel label = ParseMenuLabel(item.text);
     if (label.mnemonicIndex < 0) return 0;
     return FoldCase(label.cells[label.mnemonicIndex]);
-}
-
-HMENU CreateMenuHandle() {
-    MenuTable& table = Table();
-    uintptr_t value = table.next++;
-    table.menus[value] = std::make_unique<Menu>();
-    return reinterpret_cast<HMENU>(value);
 }
 
 HMENU MenuFromTemplate(const MenuTemplate& templ) {

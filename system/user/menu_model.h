@@ -42,7 +42,7 @@ MenuLabel ParseMenuLabel(const std::string& text);
 // The mnemonic letter folded to upper case, or 0.
 char32_t MenuMnemonic(const MenuItem& item);
 
-HMENU CreateMenuHandle();
+// A new menu holding the template's items and pop-ups.
 HMENU MenuFromTemplate(const MenuTemplate& templ);
 // Null for a handle that is not (or no longer) a menu.
 Menu* LookupMenu(HMENU menu);
