@@ -210,8 +210,7 @@ struct MenuSession {
         }
         if (e.ch < 0x21 || e.ch == 0x7F) return;
         if (t.popup) {
-            const Menu* m = popup();
-            choose(itemOf(m, FindMnemonic(*m, e.ch)));
+            if (const Menu* m = popup()) choose(itemOf(m, FindMnemonic(*m, e.ch)));
         } else if (const Menu* m = bar()) {
             openOrChoose(FindMnemonic(*m, e.ch));
         }
@@ -225,7 +224,7 @@ struct MenuSession {
             return;
         }
         if (e.type != Type::MouseMove && e.button != 0) return;
-        bool inPopup = t.popup && t.popupBox.contains(e.x, e.y);
+        bool inPopup = popup() && t.popupBox.contains(e.x, e.y);
         int popupItem = inPopup ? PopupItemAt(t.popupBox, *popup(), e.x, e.y) : -1;
         if (const MenuItem* item = itemOf(popup(), popupItem); item && item->isSeparator()) popupItem = -1;
         bool onBar = !inPopup && w->menuBarArea.contains(e.x, e.y);

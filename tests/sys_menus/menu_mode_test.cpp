@@ -260,3 +260,42 @@ TEST(MenuMode, SystemMenuPostsSysCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MenuMode, TinyScreensDoNotBreakMenusOrScrollBars) {
+    const int sizes[][2] = {{1, 1}, {3, 2}, {12, 4}, {20, 3}};
+    for (const auto& size : sizes) {
+        TestWindow w({}, size[0], size[1]);
+        w.key('F', U'f', ModAlt);
+        w.key(VK_DOWN);
+        w.key(VK_RIGHT);
+        w.key(VK_ESCAPE);
+        w.key(VK_ESCAPE);
+        w.key(VK_SPACE, U' ', ModAlt);
+        w.key(VK_ESCAPE);
+        for (int col = 0; col < size[0]; ++col)
+            for (int row = 0; row < size[1]; ++row) {
+                w.click(col, row);
+                w.key(VK_ESCAPE);
+                w.key(VK_ESCAPE);
+            }
+        EXPECT_TRUE(w.driver().waitIdle()) << size[0] << "x" << size[1];
+    }
+}
+
+TEST(MenuMode, ResizeEndsMenuMode) {
+    TestWindow w;
+    w.key('F', U'f', ModAlt);
+    w.idle();
+    ASSERT_TRUE(PopupOpenAt(w, 0));
+    w.driver().pushResize(60, 20);
+    w.idle();
+    EXPECT_FALSE(PopupOpenAt(w, 0));
+    w.key(VK_DOWN);
+    w.idle();
+    EXPECT_EQ(w.received(WM_KEYDOWN).size(), 1u);   // keys reach the window again
+    EXPECT_TRUE(Commands(w).empty());
+}
+
+}  // namespace
