@@ -1,0 +1,106 @@
+// Searching and going to an offset with the real binary: the dialogs by
+// keyboard, the result in the status row and the match highlighted.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "e2e_support.h"
+
+namespace {
+
+class SearchEndToEnd : public ::testing::Test {
+protected:
+    void open(const std::vector<uint8_t>& bytes) {
+        file_ = e2e::WriteFile("search.bin", bytes);
+        e2e::StartQuillon(term_, {file_});
+    }
+    // Search > Find, the pattern typed into the field, then the Find button.
+    void find(const std::string& pattern, bool text) {
+        term_.alt('s');
+        ASSERT_TRUE(term_.waitForText("Stop Search")) << term_.screenText();
+        term_.write("f");
+        ASSERT_TRUE(term_.waitForText("Hex bytes")) << term_.screenText();
+        term_.settle();
+        if (text) term_.alt('t');
+        term_.write(pattern);
+        term_.alt('f');
+        term_.pump(200);
+    }
+    std::string status() const { return term_.rowText(2); }
+    std::string hexRow(int k) const { return term_.rowText(e2e::kFirstHexRow + k); }
+    std::string file_;
+    qtest::PtyTerminal term_{100, 40};
+};
+
+TEST_F(SearchEndToEnd, AHexPatternIsFoundAndHighlighted) {
+    open(e2e::Counting(4096));
+    find("21 22 23", false);
+    ASSERT_TRUE(term_.waitForText("Found at: 21")) << status();
+    // The match's line is the top line; its three bytes are highlighted.
+    EXPECT_EQ(hexRow(0).rfind("00000020  20 21 22 23", 0), 0u) << hexRow(0);
+    qtest::PtyCell before = term_.cellAt(10, e2e::kFirstHexRow);
+    qtest::PtyCell match = term_.cellAt(13, e2e::kFirstHexRow);
+    qtest::PtyCell matchText = term_.cellAt(60, e2e::kFirstHexRow);
+    EXPECT_NE(before.bg, match.bg);
+    EXPECT_EQ(match.bg, matchText.bg);
+
+    term_.f3();   // Find Next: the bytes come again 251 bytes on
+    term_.settle(200);
+    EXPECT_NE(status().find("Found at: 11c"), std::string::npos) << status();
+}
+
+TEST_F(SearchEndToEnd, ATextPatternIsFoundRegardlessOfCase) {
+    std::vector<uint8_t> bytes(600, '.');
+    const char text[] = "Quillon";
+    std::copy(text, text + 7, bytes.begin() + 300);
+    open(bytes);
+    find("quillon", true);
+    ASSERT_TRUE(term_.waitForText("Found at: 12c")) << status();
+    EXPECT_EQ(hexRow(0).rfind("00000120", 0), 0u) << hexRow(0);
+}
+
+TEST_F(SearchEndToEnd, APatternThatIsNotThereIsNotFound) {
+    open(e2e::Counting(1000));
+    find("ff fe", false);
+    ASSERT_TRUE(term_.waitForText("Not found")) << status();
+}
+
+TEST_F(SearchEndToEnd, EscAbortsALongSearch) {
+    std::string path = e2e::TempPath("long.bin");
+    int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
+    ::close(fd);
+    e2e::StartQuillon(term_, {path});
+    find("12 34", false);
+    ASSERT_TRUE(term_.waitForText("Searching ...")) << status();
+    term_.esc();
+    ASSERT_TRUE(term_.waitForText("Search aborted")) << status();
+    ::unlink(path.c_str());
+}
+
+TEST_F(SearchEndToEnd, GoToAnOffsetInEachRadix) {
+    open(e2e::Counting(16 * 200));
+    // 1f0 typed in hexadecimal; the radix buttons convert the field before Ok.
+    struct Case {
+        char radixKey;   // mnemonic of the radix button, 0 to stay in hexadecimal
+        const char* shown;
+    };
+    for (Case c : {Case{0, "1f0"}, Case{'d', "496"}, Case{'c', "760"}}) {
+        term_.write("\x1b[H");
+        term_.settle();
+        term_.alt('f');
+        ASSERT_TRUE(term_.waitForText("Go to offset"));
+        term_.write("g");
+        ASSERT_TRUE(term_.waitForText("OCT")) << term_.screenText();
+        term_.settle();
+        term_.write("1f0");
+        if (c.radixKey) term_.alt(c.radixKey);
+        term_.settle();
+        EXPECT_NE(term_.screenText().find(c.shown), std::string::npos) << term_.screenText();
+        term_.alt('o');
+        term_.settle(200);
+        EXPECT_EQ(hexRow(0).rfind("000001f0", 0), 0u) << c.shown << ": " << hexRow(0);
+    }
+}
+
+}  // namespace
