@@ -61,12 +61,13 @@ HeadlessSession::HeadlessSession(std::vector<std::string> args, int width, int h
 }
 
 HeadlessSession::~HeadlessSession() {
-    bool ended;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ended = exited_;
+    // A program still running is asked to end: with its driver shut down,
+    // its message loops see WM_QUIT.
+    if (!waitExit(nullptr, 0)) {
+        driver_.shutdown();
+        waitExit(nullptr, 2000);
     }
-    if (ended) thread_.join();
+    if (waitExit(nullptr, 0)) thread_.join();
     else thread_.detach();
 }
 

@@ -81,14 +81,10 @@ void HandleKey(const InputEvent& e) {
         // Pasted text is typed text only: no key-down, so never a command.
         char32_t c = e.ch;
         if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c > 0x10FFFF) return;
-        char bytes[4];
-        int n = 0;
-        if (c < 0x80) bytes[n++] = static_cast<char>(c);
-        else if (c < 0x800) { bytes[n++] = static_cast<char>(0xC0 | (c >> 6)); bytes[n++] = static_cast<char>(0x80 | (c & 0x3F)); }
-        else if (c < 0x10000) { bytes[n++] = static_cast<char>(0xE0 | (c >> 12)); bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F)); bytes[n++] = static_cast<char>(0x80 | (c & 0x3F)); }
-        else { bytes[n++] = static_cast<char>(0xF0 | (c >> 18)); bytes[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F)); bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F)); bytes[n++] = static_cast<char>(0x80 | (c & 0x3F)); }
+        unsigned char bytes[4];
+        int n = EncodeUtf8(c, bytes);
         for (int i = 0; i < n; ++i)
-            QueueInput(target, WM_CHAR, static_cast<unsigned char>(bytes[i]), 1, e.mods);
+            QueueInput(target, WM_CHAR, bytes[i], 1, e.mods);
         return;
     }
     if (vk == VK_F10) sys = true;
@@ -162,6 +158,29 @@ void HandleResize(int width, int height) {
 }
 
 }  // namespace
+
+int EncodeUtf8(char32_t c, unsigned char* out) {
+    if (c < 0x80) {
+        out[0] = static_cast<unsigned char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
+        out[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<unsigned char>(0xE0 | (c >> 12));
+        out[1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<unsigned char>(0xF0 | (c >> 18));
+    out[1] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    return 4;
+}
 
 bool IsDoubleClick(HWND hwnd, int col, int row) {
     PendingClick& last = WM().lastClick;

@@ -2,6 +2,8 @@
 // WM_PAINT for windows with an update area, then WM_TIMER; when nothing is
 // due the screen is shown and the loop waits for input or the next timer.
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "window_manager.h"
 
@@ -122,6 +124,13 @@ int TimeToNextTimer(HWND filter) {
     return best;
 }
 
+// A driver that has nothing to wait for without a time limit has shut
+// down: nothing will come any more, so the program is asked to end.
+void DriverGone() {
+    PostQuitMessage(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 }  // namespace
 
 bool NextRawInput(InputEvent& event, int timeoutMs) {
@@ -134,7 +143,13 @@ bool NextRawInput(InputEvent& event, int timeoutMs) {
         SendTo(*w, WM_PAINT, 0, 0);
     }
     PresentScreen();
-    if (!wm.driver->waitEvent(event, timeoutMs)) return false;
+    if (!wm.driver->waitEvent(event, timeoutMs)) {
+        if (timeoutMs >= 0) return false;
+        // The driver has gone: the nested loop ends as on a loss of focus.
+        DriverGone();
+        event = InputEvent{};
+        event.type = InputEvent::Type::FocusOut;
+    }
     wm.keyMods = event.mods;
     // The system menu opens on the first press of its box; a second press
     // there in time is a double click, which closes the window.
@@ -165,7 +180,9 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
         }
         PresentScreen();
         InputEvent event;
-        if (wm.driver->waitEvent(event, TimeToNextTimer(hwnd))) HandleInputEvent(event);
+        int timeout = TimeToNextTimer(hwnd);
+        if (wm.driver->waitEvent(event, timeout)) HandleInputEvent(event);
+        else if (timeout < 0) DriverGone();
     }
 }
 
@@ -217,22 +234,7 @@ BOOL TranslateMessage(const MSG* msg) {
         return FALSE;
     char32_t c = last.ch;
     unsigned char bytes[4];
-    int n = 0;
-    if (c < 0x80) {
-        bytes[n++] = static_cast<unsigned char>(c);
-    } else if (c < 0x800) {
-        bytes[n++] = static_cast<unsigned char>(0xC0 | (c >> 6));
-        bytes[n++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        bytes[n++] = static_cast<unsigned char>(0xE0 | (c >> 12));
-        bytes[n++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-        bytes[n++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    } else {
-        bytes[n++] = static_cast<unsigned char>(0xF0 | (c >> 18));
-        bytes[n++] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
-        bytes[n++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-        bytes[n++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    }
+    int n = EncodeUtf8(c, bytes);
     UINT charMessage = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     for (int i = 0; i < n; ++i) PostMessage(msg->hwnd, charMessage, bytes[i], msg->lParam);
     return TRUE;

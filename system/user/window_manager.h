@@ -113,6 +113,9 @@ void KillTimersOf(HWND hwnd);
 // Sends a message to a window procedure; 0 for a stale handle.
 LRESULT SendTo(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The UTF-8 form of a code point (at most 4 bytes); returns its length.
+int EncodeUtf8(char32_t c, unsigned char* out);
+
 // Pixels <-> cells.
 inline int CellOfX(int x) { return x >= 0 ? x / kCellWidth : -((-x + kCellWidth - 1) / kCellWidth); }
 inline int CellOfY(int y) { return y >= 0 ? y / kCellHeight : -((-y + kCellHeight - 1) / kCellHeight); }
