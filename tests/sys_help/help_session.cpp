@@ -19,7 +19,6 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         if (wParam == VK_F5) WinHelp(hwnd, g_helpFile.c_str(), HELP_INDEX, 0);
         if (wParam == VK_F6) WinHelp(hwnd, "", HELP_QUIT, 0);
-        if (wParam == VK_F12) PostQuitMessage(0);   // how the test ends the loop
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -71,10 +70,11 @@ void HelpSession::run() {
 }
 
 HelpSession::~HelpSession() {
-    // Esc closes the help window if it has the keys; F12 then reaches the
-    // main window and ends the loop.
+    // Whichever window has the keys, these end the loop: Esc or Alt+F4
+    // closes the help window, Alt+F4 then closes the main window.
     driver_.pushKey(VK_ESCAPE);
-    driver_.pushKey(VK_F12);
+    driver_.pushKey(VK_F4, 0, qsys::display::ModAlt);
+    driver_.pushKey(VK_F4, 0, qsys::display::ModAlt);
     for (int i = 0; i < 2000 && !finished_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (finished_) thread_.join();
     else thread_.detach();   // a loop that did not end: the failed test says why

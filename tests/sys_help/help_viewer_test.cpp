@@ -227,6 +227,28 @@ TEST_F(HelpViewer, SecondIndexCallBringsTheViewerBackAtItsIndex) {
     EXPECT_EQ(s.helpCaption(), "Quillon Help");
 }
 
+TEST_F(HelpViewer, IndexCallRestoresAMinimizedViewer) {
+    HelpSession s(kHelpName);
+    s.openHelp();
+    const int caption = s.rowOf("Quillon Help");
+    const std::string row = s.driver().screen().rowText(caption);
+    // The viewer's minimize box ends its caption; count cells, not bytes.
+    int box = -1;
+    for (int x = 0; x < s.driver().width(); ++x) {
+        if (s.driver().screen().at(x, caption).ch == U'\u25BC') box = x;
+    }
+    ASSERT_GT(box, 0) << row;
+    s.driver().pushClick(box, caption);
+    s.idle();
+    ASSERT_FALSE(s.shows("Welcome to the index.")) << s.screenText();
+    s.driver().pushClick(40, 12);   // the main window, to choose Help there again
+    s.idle();
+    ASSERT_EQ(s.activeWindow(), s.mainWindow()) << s.screenText();
+    s.openHelp();
+    EXPECT_EQ(s.activeWindow(), s.helpWindow());
+    EXPECT_TRUE(s.shows("Welcome to the index."));
+}
+
 TEST_F(HelpViewer, MissingFileShowsTheViewerWithANotFoundText) {
     HelpSession s("NOSUCH.HLP");
     s.openHelp();
