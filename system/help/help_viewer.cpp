@@ -129,6 +129,7 @@ void UpdateScrollBar(HWND hwnd, const Metrics& m) {
 
 void Relayout(HWND hwnd) {
     Viewer& v = State();
+    if (v.topic < 0 || v.topic >= static_cast<int>(v.document.topics.size())) return;
     const Metrics m = Measure(hwnd);
     v.layout = LayOutTopic(v.document.topics[v.topic], m.textWidth);
     v.top = std::clamp(v.top, 0, MaxTop(m));
@@ -399,15 +400,15 @@ LRESULT CALLBACK HelpWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 BOOL OpenAtIndex(HWND owner, const char* helpFile) {
     LoadDocument(helpFile);
     Viewer& v = State();
+    // The file is read anew: nothing may name a topic of the one read before.
+    v.topic = v.document.indexTopic;
+    v.top = 0;
+    v.selected = -1;
+    v.history.clear();
     if (v.hwnd && IsWindow(v.hwnd)) {
-        v.history.clear();   // it named topics of the file as read before
         if (IsIconic(v.hwnd)) ShowWindow(v.hwnd, SW_RESTORE);
         ShowTopic(v.hwnd, v.document.indexTopic, 0, -1);
     } else {
-        const HelpDocument document = std::move(v.document);
-        v = Viewer{};
-        v.document = std::move(document);
-        v.topic = v.document.indexTopic;
         WNDCLASS wc = {};   // no double clicks: a quick second click is a click again
         wc.lpfnWndProc = HelpWindowProc;
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);

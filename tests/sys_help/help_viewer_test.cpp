@@ -227,6 +227,22 @@ TEST_F(HelpViewer, SecondIndexCallBringsTheViewerBackAtItsIndex) {
     EXPECT_EQ(s.helpCaption(), "Quillon Help");
 }
 
+TEST_F(HelpViewer, IndexCallReadsTheFileAnew) {
+    HelpSession s(kHelpName);
+    s.openHelp();
+    s.key(VK_TAB, 0, qsys::display::ModShift);
+    s.key(VK_RETURN);   // the third topic, which the new file lacks
+    ASSERT_EQ(s.helpCaption(), "Quillon Help - Beta Topic");
+    s.driver().pushClick(0, s.driver().height() - 1);
+    s.idle();
+    std::ofstream(dir_ / "hlptest.hlp", std::ios::binary | std::ios::trunc) << "@topic index New\nRewritten.\n";
+    s.openHelp();
+    EXPECT_EQ(s.helpCaption(), "Quillon Help");
+    EXPECT_TRUE(s.shows("Rewritten."));
+    s.key(VK_BACK);   // no way back into the old file's topics
+    EXPECT_TRUE(s.shows("Rewritten."));
+}
+
 TEST_F(HelpViewer, IndexCallRestoresAMinimizedViewer) {
     HelpSession s(kHelpName);
     s.openHelp();
