@@ -1,6 +1,7 @@
 // A window system on a headless driver with one main window, run by its own
 // message loop on a thread of its own, as a program that uses help would:
 // F5 in the main window calls WinHelp with HELP_INDEX, F6 with HELP_QUIT.
+// The loop knows no accelerators, so every key reaches the window it is for.
 #pragma once
 
 #include <qwin.h>
