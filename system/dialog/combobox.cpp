@@ -57,8 +57,9 @@ void OpenList(HWND hwnd) {
     CellSize cell = CharCell();
     CellExtent box = ClientCells(hwnd);
     int rows = ShownRows(*s);
+    // Made roomy first so that the frame can be measured, then fitted.
     HWND popup = CreateWindow(kComboListClass, "", WS_POPUP | WS_BORDER | WS_VSCROLL, 0, 0,
-                              box.cols * cell.width, rows * cell.height, TopLevelOf(hwnd), nullptr,
+                              (box.cols + 8) * cell.width, (rows + 8) * cell.height, TopLevelOf(hwnd), nullptr,
                               reinterpret_cast<HINSTANCE>(GetWindowLong(hwnd, GWL_HINSTANCE)), nullptr);
     if (!popup) return;
     SetWindowLong(popup, kStateSlot, reinterpret_cast<LONG_PTR>(hwnd));

@@ -123,8 +123,9 @@ DialogState* CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& 
     int cols = CellsOf(tmpl.cx, 4);
     int rows = CellsOf(tmpl.cy, 8);
     DWORD style = (tmpl.style & ~(WS_VISIBLE | WS_CHILD | WS_DISABLED)) | WS_POPUP;
+    // Made roomy first so that the frame can be measured, then fitted.
     HWND hwnd = CreateWindow(kDialogClass, tmpl.caption ? tmpl.caption : "", style, 0, 0,
-                             cols * cell.width, rows * cell.height, owner, nullptr, instance, nullptr);
+                             (cols + 8) * cell.width, (rows + 8) * cell.height, owner, nullptr, instance, nullptr);
     if (!hwnd) return nullptr;
 
     // The template gives the client size: add whatever frame and caption

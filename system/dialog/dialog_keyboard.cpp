@@ -67,8 +67,9 @@ bool HasMnemonic(HWND control, char upper) {
     return MnemonicOf(WindowTextOf(control)) == upper;
 }
 
-// A mnemonic clicks its control; a static text's gives the focus to the
-// next control that takes it.  The search starts after the focus, so the
+// A mnemonic clicks its control and leaves the focus where it is (typing
+// goes on in the field); a static text's gives the focus to the next
+// control that takes it.  The search starts after the focus, so the
 // same letter used twice reaches both.
 bool ClickMnemonic(HWND dialog, HWND focus, WPARAM ch) {
     if (ch >= 0x80 || !std::isalnum(static_cast<int>(ch))) return false;
@@ -91,8 +92,6 @@ bool ClickMnemonic(HWND dialog, HWND focus, WPARAM ch) {
             }
             return true;
         }
-        UINT code = static_cast<UINT>(SendMessage(c, WM_GETDLGCODE, 0, 0));
-        if (!IsPushButton(code)) SetFocus(c);
         SendMessage(c, BM_CLICK, 0, 0);
         return true;
     }

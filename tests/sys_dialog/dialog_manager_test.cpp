@@ -147,11 +147,12 @@ TEST(DialogBox, MnemonicsClickTheirControls) {
     h.probe([](HWND) {
         EXPECT_EQ(GetDlgCtrlID(GetFocus()), 101);
         EXPECT_EQ(TextOf(H->dialog, 101), "h");
+        EXPECT_EQ(IsDlgButtonChecked(H->dialog, 102), 0u);
         H->key(VK_TAB, '\t');                  // on "&Find": bare letters are mnemonics
         H->text("t");
     });
     h.probe([](HWND d) {
-        EXPECT_EQ(GetDlgCtrlID(GetFocus()), 103);
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), 104);
         EXPECT_EQ(IsDlgButtonChecked(d, 103), 1u);
         H->key('S', 's', qsys::display::ModAlt);
     });
@@ -183,7 +184,7 @@ TEST(DialogBox, StaticMnemonicMovesTheFocusToTheNextControl) {
 
 TEST(DialogBox, ArrowsMoveWithinTheRadioGroupAndCheck) {
     Harness h;
-    h.key('H', 'h', qsys::display::ModAlt);
+    for (int i = 0; i < 4; ++i) h.key(VK_TAB, '\t');   // to "&Hex bytes"
     h.key(VK_DOWN);
     h.probe([](HWND d) {
         EXPECT_EQ(GetDlgCtrlID(GetFocus()), 103);

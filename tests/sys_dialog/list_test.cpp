@@ -268,3 +268,22 @@ TEST(ComboBox, MouseDropsAndChooses) {
     });
     h.run("LOADFILE");
 }
+
+TEST(ComboBox, ASingleEntryDropsAOneRowList) {
+    Harness h;
+    h.onInit = [](HWND d) {
+        SendDlgItemMessage(d, 4, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("[-c-]"));
+        SendDlgItemMessage(d, 4, CB_SETCURSEL, 0, 0);
+        SetFocus(GetDlgItem(d, 4));
+    };
+    h.probe([](HWND d) {
+        SetFocus(GetDlgItem(d, 4));
+        H->key(VK_DOWN, 0, ModAlt);
+    });
+    h.probe([](HWND d) {
+        POINT box = Harness::CellOf(GetDlgItem(d, 4));
+        EXPECT_NE(H->driver.row(box.y + 2).find("[-c-]"), std::string::npos);
+        EndDialog(d, 1);
+    });
+    h.run("LOADFILE");
+}
