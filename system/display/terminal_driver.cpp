@@ -35,6 +35,7 @@ namespace qsys::display {
 namespace {
 
 constexpr uint64_t kFrameIntervalMs = 16;   // about 60 frames a second
+constexpr uint64_t kBusyRetryMs = 2;        // output still queued: look again soon
 constexpr int kMaxColumns = 4095;
 constexpr int kMaxRows = 2047;
 constexpr size_t kMaxTitleChars = 256;
@@ -156,7 +157,7 @@ struct TerminalState {
     bool framePending = false;
     bool repaintAll = true;    // ncurses starts with blanks of its own, not ours
     std::string pendingTitle, shownTitle;
-    uint64_t lastFlush = 0;
+    uint64_t nextFrameAt = 0;   // the first frame goes out at once
     int flushes = 0;
 
     void rawWrite(const std::string& bytes);
@@ -252,14 +253,16 @@ void TerminalState::flush(uint64_t now) {
         shownTitle = pendingTitle;
     }
     framePending = false;
-    lastFlush = now;
+    nextFrameAt = now + kFrameIntervalMs;
     ++flushes;
 }
 
 void TerminalState::flushIfDue(uint64_t now) {
-    if (!framePending || now < lastFlush + kFrameIntervalMs) return;
+    if (!framePending || now < nextFrameAt) return;
     if (!pump.ready()) {
-        lastFlush = now;   // a slow terminal: try again one interval later
+        // Earlier output is still on its way (a slow terminal, or the start-up
+        // sequence): skip this frame, never wait for the terminal.
+        nextFrameAt = now + kBusyRetryMs;
         return;
     }
     flush(now);
@@ -357,7 +360,6 @@ TerminalDriver::TerminalDriver() : state_(std::make_unique<TerminalState>()) {
     wnoutrefresh(stdscr);
     doupdate();
     s.rawWrite(std::string(kModesOn) + (s.titles ? kTitlePush : ""));
-    s.lastFlush = monotonicMs();
     s.ok = true;
     g_active = this;
     static bool registered = false;
@@ -414,7 +416,7 @@ bool TerminalDriver::waitEvent(InputEvent& event, int timeoutMs) {
             if (wait < 0 || d < wait) wait = d;
         };
         if (auto due = s.decoder.deadline()) sooner(*due);
-        if (s.framePending) sooner(s.lastFlush + kFrameIntervalMs);
+        if (s.framePending) sooner(s.nextFrameAt);
         if (timeoutMs == 0) wait = 0;
 
         pollfd fds[2] = {{s.inFd, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};

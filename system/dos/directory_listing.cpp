@@ -1,6 +1,9 @@
-// Host directory listings as DOS sees them: attributes from the host's file
-// kinds and permissions, and 8.3 aliases numbered in sorted order of the long
-// names, so they stay the same while the directory does not change.
+// Host directory listings as DOS sees them: 8.3 aliases numbered in sorted
+// order of the long names, so they stay the same while the directory does
+// not change, and attributes from the host's file kinds and permissions.
+// A listing is names only and is kept while its directory is unchanged;
+// attributes are worked out for the entries a caller asks about, so that
+// looking up one name in a large directory costs one read of its names.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,9 +24,9 @@ struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
 
-DirEntry DescribeEntry(int dirFd, const std::string& name) {
-    DirEntry entry;
-    entry.longName = name;
+// `name` is the entry's host path, or its name relative to dirFd.
+void Describe(int dirFd, const std::string& name, DirEntry& entry) {
+    entry.attributes = 0;
     struct stat st {};
     if (fstatat(dirFd, name.c_str(), &st, 0) == 0) {
         if (S_ISDIR(st.st_mode)) entry.attributes |= DOS_ATTR_DIRECTORY;
@@ -35,9 +38,23 @@ DirEntry DescribeEntry(int dirFd, const std::string& name) {
         entry.attributes |= DOS_ATTR_SYSTEM;   // a dangling or looping link
         if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) entry.modified = st.st_mtime;
     }
-    if (name[0] == '.') entry.attributes |= DOS_ATTR_HIDDEN;
+    if (entry.longName[0] == '.') entry.attributes |= DOS_ATTR_HIDDEN;
     if (faccessat(dirFd, name.c_str(), W_OK, 0) != 0) entry.attributes |= DOS_ATTR_READONLY;
-    return entry;
+    entry.described = true;
+}
+
+// The last listing read, and what its directory looked like then.
+struct CachedListing {
+    std::string hostPath;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    timespec changed{};
+    std::vector<DirEntry> entries;
+};
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 void AssignShortNames(std::vector<DirEntry>& entries) {
@@ -73,31 +90,57 @@ void AssignShortNames(std::vector<DirEntry>& entries) {
 }  // namespace
 
 bool ListDirectory(const std::string& hostPath, bool withDots, std::vector<DirEntry>& entries) {
+    static CachedListing cache;
     entries.clear();
     std::unique_ptr<DIR, DirCloser> dir(opendir(hostPath.c_str()));
     if (!dir) return false;
     int fd = dirfd(dir.get());
-    while (dirent* d = readdir(dir.get())) {
-        std::string name = d->d_name;
-        if (name == "." || name == "..") continue;
-        entries.push_back(DescribeEntry(fd, name));
+    struct stat self {};
+    bool known = fstat(fd, &self) == 0;
+    bool cached = known && cache.hostPath == hostPath && cache.device == self.st_dev &&
+                  cache.inode == self.st_ino && SameTime(cache.modified, self.st_mtim) &&
+                  SameTime(cache.changed, self.st_ctim);
+    if (!cached) {
+        cache = CachedListing{};
+        while (dirent* d = readdir(dir.get())) {
+            std::string name = d->d_name;
+            if (name == "." || name == "..") continue;
+            DirEntry entry;
+            entry.longName = std::move(name);
+            cache.entries.push_back(std::move(entry));
+        }
+        std::sort(cache.entries.begin(), cache.entries.end(),
+                  [](const DirEntry& a, const DirEntry& b) { return a.longName < b.longName; });
+        AssignShortNames(cache.entries);
+        if (known) {
+            cache.hostPath = hostPath;
+            cache.device = self.st_dev;
+            cache.inode = self.st_ino;
+            cache.modified = self.st_mtim;
+            cache.changed = self.st_ctim;
+        }
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const DirEntry& a, const DirEntry& b) { return a.longName < b.longName; });
-    AssignShortNames(entries);
     if (withDots) {
-        struct stat st {};
-        time_t when = fstat(fd, &st) == 0 ? st.st_mtime : 0;
         std::vector<DirEntry> dots(2);
         dots[0].longName = dots[0].shortName = ".";
         dots[1].longName = dots[1].shortName = "..";
         for (DirEntry& dot : dots) {
             dot.attributes = DOS_ATTR_DIRECTORY;
-            dot.modified = when;
+            dot.modified = known ? self.st_mtime : 0;
+            dot.described = true;
         }
-        entries.insert(entries.begin(), dots.begin(), dots.end());
+        entries = std::move(dots);
     }
+    entries.insert(entries.end(), cache.entries.begin(), cache.entries.end());
+    if (!known) cache = CachedListing{};
     return true;
+}
+
+void DescribeEntry(const std::string& hostPath, DirEntry& entry) {
+    if (entry.described) return;
+    std::string full = hostPath;
+    if (full.empty() || full.back() != '/') full += '/';
+    Describe(AT_FDCWD, full + entry.longName, entry);
 }
 
 const DirEntry* LookUp(const std::vector<DirEntry>& entries, const std::string& component) {

@@ -45,15 +45,18 @@ struct DirEntry {
     std::string longName;     // the host's name
     std::string shortName;    // the 8.3 form in capitals (the alias, or the name)
     bool hasAlias = false;    // the long name is not itself the 8.3 form
-    uint8_t attributes = 0;
+    uint8_t attributes = 0;   // with size and modified: valid once `described`
     uint64_t size = 0;
     time_t modified = 0;
+    bool described = false;
 };
 
-// The entries of a host directory, sorted by long name, with their aliases
-// and attributes; "." and ".." lead when withDots is set.  False when the
-// directory cannot be read.
+// The entries of a host directory, sorted by long name, with their aliases;
+// "." and ".." lead when withDots is set.  False when the directory cannot
+// be read.  Attributes are not filled in: see DescribeEntry.
 bool ListDirectory(const std::string& hostPath, bool withDots, std::vector<DirEntry>& entries);
+// Fills in the attributes, size and time of an entry of that host directory.
+void DescribeEntry(const std::string& hostPath, DirEntry& entry);
 // The entry a DOS name component stands for: the exact name, else the name
 // without regard to case, else the 8.3 form.  Null when none.
 const DirEntry* LookUp(const std::vector<DirEntry>& entries, const std::string& component);

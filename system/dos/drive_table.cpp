@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <climits>
-#include <sstream>
 
 #include "dos_internal.h"
 #include "host_dos.h"
@@ -22,10 +21,13 @@ DriveTable& Table();
 
 std::vector<std::string> SplitHostPath(const std::string& path) {
     std::vector<std::string> parts;
-    std::stringstream stream(path);
-    std::string part;
-    while (std::getline(stream, part, '/'))
-        if (!part.empty()) parts.push_back(part);
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (end > start) parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
     return parts;
 }
 

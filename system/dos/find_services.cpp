@@ -53,17 +53,24 @@ int Collect(const char* pattern, uint8_t allowed, uint8_t required, bool shortFa
     int error = ResolveDirectory(directory, path);
     if (error) return error == DOS_ERROR_INVALID_DRIVE ? error : DOS_ERROR_PATH_NOT_FOUND;
     std::vector<DirEntry> entries;
-    if (!ListDirectory(HostPath(path), !path.parts.empty(), entries)) return DOS_ERROR_PATH_NOT_FOUND;
+    std::string hostDir = HostPath(path);
+    if (!ListDirectory(hostDir, !path.parts.empty(), entries)) return DOS_ERROR_PATH_NOT_FOUND;
+    auto admit = [&](DirEntry& entry) {
+        DescribeEntry(hostDir, entry);
+        if (Admitted(entry.attributes, allowed, required)) found.push_back(entry);
+    };
     if (!shortFamily && !HasWildcards(last)) {
         // A plain name stands for one entry, as it would in an open.
-        const DirEntry* entry = LookUp(entries, last);
-        if (entry && Admitted(entry->attributes, allowed, required)) found.push_back(*entry);
+        if (const DirEntry* entry = LookUp(entries, last)) {
+            DirEntry named = *entry;
+            admit(named);
+        }
     } else {
-        for (const DirEntry& entry : entries) {
+        for (DirEntry& entry : entries) {
             bool matches = shortFamily ? MatchShortPattern(last, entry.shortName)
                                        : MatchLongPattern(last, entry.longName) ||
                                              MatchLongPattern(last, entry.shortName);
-            if (matches && Admitted(entry.attributes, allowed, required)) found.push_back(entry);
+            if (matches) admit(entry);
         }
     }
     // A name that holds '?' or '*' itself comes first, so that looking it up

@@ -31,8 +31,9 @@ std::string ExecutableDirectory(const char* argv0) {
 std::string ProgramDirectory() { return g_programDirectory; }
 
 int RunProgram(display::Driver& driver, int argc, const char* const* argv) {
+    // The drive table sets itself up from the host on first use, so drives a
+    // test installs before the program starts stay.
     user::InitWindowSystem(driver);
-    dos::InitializeFromHost();
     std::string commandLine = dos::BuildCommandLine(argc, argv);
     g_programDirectory = ExecutableDirectory(argc > 0 ? argv[0] : nullptr);
     HINSTANCE instance = CreateInstance(&ProgramResources);

@@ -3,6 +3,7 @@
 #include "menu_model.h"
 #include "runtime/kernel.h"
 #include "menu_tracking.h"
+#include "window_internal.h"
 
 using namespace qsys::user;
 
@@ -11,9 +12,22 @@ HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name) {
         qsys::FindResourceData(instance, ResourceType::Accelerators, name)));
 }
 
+namespace {
+
+// True when `window` is `top` or one of its children: the keys of another
+// top-level window (a help viewer, say) are not the table's to translate.
+bool IsWithin(HWND window, HWND top) {
+    for (Window* w = FindWindowRecord(window); w; w = w->isChild() ? FindWindowRecord(w->parent) : nullptr)
+        if (w->handle == top) return true;
+    return false;
+}
+
+}  // namespace
+
 int TranslateAccelerator(HWND hwnd, HACCEL accel, MSG* msg) {
     const AcceleratorTemplate* table = LookupAccelerators(accel);
     if (!table || !msg || !IsWindow(hwnd) || Tracking().hwnd) return FALSE;
+    if (!IsWithin(msg->hwnd, hwnd)) return FALSE;
     UINT message = msg->message;
     if (message != WM_KEYDOWN && message != WM_SYSKEYDOWN && message != WM_CHAR && message != WM_SYSCHAR)
         return FALSE;
