@@ -16,11 +16,20 @@ protected:
     // types the offset and presses Ok.
     void GoTo(char radix, const std::string& text) {
         ui_->Menu('f', 'g');
-        ASSERT_TRUE(ui::OnScreen(ui_->driver(), "New position:")) << ui::Screen(ui_->driver());
-        if (radix) ui_->Alt(radix);
+        ASSERT_TRUE(ui::OnScreen(ui_->driver(), "position:")) << ui::Screen(ui_->driver());
+        if (radix) {
+            // The mnemonic leaves the focus on the radio button and puts
+            // the field's number, 0, into it: click the field and empty it.
+            ui_->Alt(radix);
+            auto frame = ui::Find(ui_->driver(), "[-]", 2);
+            ASSERT_TRUE(frame);
+            ui_->driver().pushClick(frame->x + 1 + 42 / 4, frame->y + 1 + 11 / 8);
+            ui_->Key(VK_END);
+            for (int i = 0; i < 3; ++i) ui_->Key(VK_BACK);
+        }
         ui_->Type(text);
         ui_->Alt('o');
-        EXPECT_FALSE(ui::OnScreen(ui_->driver(), "New position:"));
+        EXPECT_FALSE(ui::OnScreen(ui_->driver(), "position:"));
     }
 
     ui::TempDir dir_;
@@ -66,8 +75,8 @@ TEST_F(Goto, TheEndOfTheFileShowsNoRowsAndKeepsTheCursorOnTheLastByte) {
     GoTo(0, "1230");
     EXPECT_EQ(editor.topLine, 0x123);
     EXPECT_EQ(editor.cursor, -1);
-    EXPECT_EQ(ui_->driver().row(kFirstHexRow).find_first_not_of(' '), std::string::npos)
-        << ui_->driver().row(kFirstHexRow);
+    const std::string row = ui_->driver().row(kFirstHexRow).substr(0, kLineColumns);
+    EXPECT_EQ(row.find_first_not_of(' '), std::string::npos) << row;
 
     GoTo(0, "0");
     ASSERT_TRUE(ui_->Click("VIEW", 1));   // into edit mode: the cursor is placed

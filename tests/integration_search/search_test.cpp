@@ -21,7 +21,7 @@ protected:
     std::string StatusRow() { return ui_->driver().row(2); }
     void OpenFind() {
         ui_->Menu('s', 'f');
-        ASSERT_TRUE(ui::OnScreen(ui_->driver(), "Search for:")) << ui::Screen(ui_->driver());
+        ASSERT_TRUE(ui::OnScreen(ui_->driver(), "Match uppercase")) << ui::Screen(ui_->driver());
     }
     void FindText(const std::string& text) {
         OpenFind();
@@ -215,10 +215,10 @@ TEST_F(Search, TypingGreysFindNext) {
     EXPECT_FALSE(editor.findNextEnabled);
     EXPECT_EQ(editor.foundAt, 0);
     ui_->Alt('n');   // greyed: the dialog stays
-    EXPECT_TRUE(ui::OnScreen(ui_->driver(), "Search for:"));
+    EXPECT_TRUE(ui::OnScreen(ui_->driver(), "Match uppercase"));
     ui_->Key(VK_BACK);
     ui_->Alt('f');
-    EXPECT_FALSE(ui::OnScreen(ui_->driver(), "Search for:"));
+    EXPECT_FALSE(ui::OnScreen(ui_->driver(), "Match uppercase"));
     EXPECT_EQ(editor.foundAt, 0);
 }
 
