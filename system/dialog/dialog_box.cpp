@@ -192,7 +192,7 @@ int RunModalDialog(DialogState* state) {
     if (!state->ended) {
         ShowWindow(dialog, SW_SHOW);
         SetActiveWindow(dialog);
-        if (state->savedFocus && IsWindow(state->savedFocus)) FocusControl(state->savedFocus);
+        if (state->savedFocus && IsWindow(state->savedFocus)) SetFocus(state->savedFocus);
         RefreshPushButtons(dialog);
     }
 

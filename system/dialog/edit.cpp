@@ -145,7 +145,10 @@ void Paint(HWND hwnd, const EditState& s) {
 
 void SetText(HWND hwnd, EditState& s, LPCSTR text) {
     s.text = text ? text : "";
-    s.caret = s.anchor = 0;
+    // Text put into the field being typed in is selected, so that typing
+    // replaces it; elsewhere the caret goes to the start.
+    s.anchor = 0;
+    s.caret = GetFocus() == hwnd ? s.text.size() : 0;
     s.scroll = 0;
     s.typed.reset();
     SyncWindowText(hwnd, s);

@@ -31,6 +31,10 @@ TEST(Edit, ChangesByTheUserNotifyButSettingAMultiLineFieldDoesNot) {
         EXPECT_EQ(TextOf(d, 101), "filled");
         char buffer[32];
         EXPECT_EQ(GetWindowText(GetDlgItem(d, 101), buffer, sizeof buffer), 6);
+        H->text("z");   // the focused field's new text is selected: typing replaces it
+    });
+    h.probe([](HWND d) {
+        EXPECT_EQ(TextOf(d, 101), "z");
         EndDialog(d, 1);
     });
     h.run("SEARCH");
@@ -122,12 +126,12 @@ TEST(Edit, Utf8IsEditedByWholeCodePoints) {
     h.run("OFFSET");
 }
 
-TEST(Edit, FocusByTabOrAtOpeningSelectsAll) {
+TEST(Edit, FocusByTabSelectsAllButOpeningDoesNot) {
     Harness h;
     h.onInit = [](HWND d) { SetDlgItemText(d, 101, "old"); };
     h.text("n");
     h.probe([](HWND d) {
-        EXPECT_EQ(TextOf(d, 101), "n");
+        EXPECT_EQ(TextOf(d, 101), "nold");
         H->key(VK_TAB, '\t', ModShift);   // away and back again
         H->key(VK_TAB, '\t');
         H->text("m");
