@@ -379,7 +379,7 @@ LRESULT CALLBACK ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         HDC hdc = BeginPaint(hwnd, &ps);
         if (ComboState* s = ComboOfPopup(hwnd); hdc && s) {
             CellExtent size = ClientCells(hwnd);
-            PaintItems(hdc, s->list, s->top, s->hot, 0, 0, size.cols, size.rows);
+            PaintItems(hdc, s->list, s->top, s->hot, 0, 0, size.cols, size.rows, true);
         }
         EndPaint(hwnd, &ps);
         return 0;

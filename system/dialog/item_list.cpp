@@ -52,9 +52,10 @@ int ItemList::copyTo(int index, char* buffer) const {
 }
 
 void PaintItems(HDC hdc, const ItemList& list, int top, int selected, int col, int row, int cols,
-                int rows) {
+                int rows, bool focused) {
     COLORREF back = GetSysColor(COLOR_WINDOW), fore = GetSysColor(COLOR_WINDOWTEXT);
-    COLORREF hiBack = GetSysColor(COLOR_HIGHLIGHT), hiFore = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    COLORREF hiBack = GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
+    COLORREF hiFore = GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
     FillCells(hdc, col, row, cols, rows, back);
     for (int r = 0; r < rows; ++r) {
         int index = top + r;

@@ -29,9 +29,10 @@ struct ItemList {
 bool LessNoCase(std::string_view a, std::string_view b);
 
 // Draws `rows` items from `top` in a box of `cols` cells at (col, row); the
-// selected one in highlight colours.
+// selected one in highlight colours when `focused`, else on button grey
+// (which is what shows where the focus is).
 void PaintItems(HDC hdc, const ItemList& list, int top, int selected, int col, int row, int cols,
-                int rows);
+                int rows, bool focused);
 
 // A box-drawing frame around a cols x rows area at (0, 0); double lines mark
 // the focus.

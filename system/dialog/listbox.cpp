@@ -25,9 +25,13 @@ struct Area {
     bool framed;
 };
 
+// A frame costs two rows: only tall lists get one, short ones keep every
+// row for items.
+constexpr int kFramedRows = 8;
+
 Area ItemArea(HWND hwnd) {
     CellExtent size = ClientCells(hwnd);
-    if (size.cols >= 3 && size.rows >= 3) return {1, 1, size.cols - 2, size.rows - 2, true};
+    if (size.cols >= 3 && size.rows >= kFramedRows) return {1, 1, size.cols - 2, size.rows - 2, true};
     return {0, 0, size.cols, size.rows, false};
 }
 
@@ -127,7 +131,8 @@ void Paint(HWND hwnd, const ListState& s) {
         Area area = ItemArea(hwnd);
         CellExtent size = ClientCells(hwnd);
         if (area.framed) PaintFrame(hdc, size.cols, size.rows, GetFocus() == hwnd);
-        PaintItems(hdc, s.list, s.top, s.selected, area.col, area.row, area.cols, area.rows);
+        PaintItems(hdc, s.list, s.top, s.selected, area.col, area.row, area.cols, area.rows,
+                   GetFocus() == hwnd);
     }
     EndPaint(hwnd, &ps);
 }

@@ -38,10 +38,10 @@ void Fill(HWND d) {
         SendDlgItemMessage(d, 2, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
 }
 
-// The screen cell of item `index` of a framed list box.
+// The screen cell of item `index` of a list box too short for a frame.
 POINT ItemCell(HWND list, int index) {
     POINT cell = Harness::CellOf(list);
-    return {cell.x + 2, cell.y + 1 + index};
+    return {cell.x + 1, cell.y + index};
 }
 
 }  // namespace
@@ -120,6 +120,12 @@ TEST(ListBox, ClicksKeysAndLettersSelectAndNotify) {
     h.probe([](HWND d) {
         EXPECT_EQ(SendDlgItemMessage(d, 2, LB_GETCURSEL, 0, 0), 3);
         EXPECT_EQ(CountCode(2, LBN_DBLCLK), 1);
+        H->key(VK_TAB, '\t');
+    });
+    h.probe([](HWND d) {
+        POINT item = ItemCell(GetDlgItem(d, 2), 3);   // without the focus: grey, not navy
+        EXPECT_EQ(H->driver.screen().at(item.x, item.y).bg, GetSysColor(COLOR_BTNFACE));
+        EXPECT_EQ(CountCode(2, LBN_KILLFOCUS), 1);
         EndDialog(d, 1);
     });
     h.run("LOADFILE");
