@@ -13,6 +13,13 @@ std::vector<uint8_t> Zeros(size_t size) { return std::vector<uint8_t>(size, 0); 
 
 class Search : public testing::Test {
 protected:
+    // A search left running on a stopped clock would keep the program from
+    // ending with the session: let it run out first.
+    void TearDown() override {
+        if (!ui_) return;
+        ui_->driver().setAutoClock(true);
+        ui_->Idle();
+    }
     void Start(const std::vector<uint8_t>& bytes) {
         file_ = dir_.Write("data.bin", bytes);
         ui_ = std::make_unique<ui::Session>(std::vector<std::string>{"quillon", file_});

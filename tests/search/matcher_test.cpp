@@ -20,15 +20,17 @@ protected:
     void SetUp() override {
         qsys::dos::InitializeFromHost();
         editor.windowBuffer = buffer_;
+        // A directory of its own: the file is opened by its 8.3 name, and
+        // the aliases of a shared directory change as others add files.
         char templ[] = "/tmp/quillon_matcher_XXXXXX";
-        int fd = mkstemp(templ);
-        ASSERT_GE(fd, 0);
-        close(fd);
-        hostPath_ = templ;
+        ASSERT_TRUE(mkdtemp(templ));
+        dir_ = templ;
+        hostPath_ = dir_ + "/data.bin";
     }
     void TearDown() override {
         if (editor.fileHandle > 0) OpenDocument("");
         unlink(hostPath_.c_str());
+        rmdir(dir_.c_str());
     }
 
     void Open(const std::vector<uint8_t>& bytes) {
@@ -67,6 +69,7 @@ protected:
     }
 
     uint8_t buffer_[kWindowSize];
+    std::string dir_;
     std::string hostPath_;
 };
 
