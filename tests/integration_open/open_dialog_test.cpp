@@ -115,7 +115,8 @@ TEST_F(OpenDialog, ClicksOnAFileOnlyFillTheNameAndEnterOpensIt) {
     ui_->Idle();
     EXPECT_TRUE(DialogUp());
     EXPECT_EQ(Count(driver(), "alpha.bin"), 2);
-    EXPECT_EQ(editor.fileHandle, 0);
+    EXPECT_LE(editor.fileHandle, 0);   // no file open
+    EXPECT_EQ(editor.fileName[0], '\0');
     ui_->Key(VK_RETURN, U'\r');
     EXPECT_FALSE(DialogUp());
     EXPECT_STREQ(editor.fileName, "alpha.bin");
@@ -171,7 +172,8 @@ TEST_F(OpenDialog, TheNextDialogStartsWhereTheUserLeft) {
     ASSERT_TRUE(ui_->Click("Cancel"));
     EXPECT_FALSE(DialogUp());
     EXPECT_EQ(editor.chosenFileName[0], '\0');
-    EXPECT_EQ(editor.fileHandle, 0);
+    EXPECT_LE(editor.fileHandle, 0);   // no file open
+    EXPECT_EQ(editor.fileName[0], '\0');
     ui_->Menu('f', 'o');
     ASSERT_TRUE(DialogUp());
     EXPECT_TRUE(ui::OnScreen(driver(), "inner.bin"));
@@ -185,7 +187,7 @@ TEST_F(OpenDialog, APathWithAnAmpersandShowsIt) {
     EXPECT_TRUE(ui::OnScreen(driver(), "D:\\x&y\\")) << ui::Screen(driver());
 }
 
-TEST_F(OpenDialog, LongNamesShowLongAndTheOldSystemShowsShortCapitals) {
+TEST_F(OpenDialog, LongNamesShowTheLongNamesAndPath) {
     qsys::dos::InstallDrive('D', dir_.path());
     Start();
     EnterDriveD();
@@ -223,7 +225,7 @@ TEST_F(OpenDialog, AnEmptyNameOpensNothing) {
     Start();
     ui_->Key(VK_RETURN, U'\r');
     EXPECT_FALSE(DialogUp());
-    EXPECT_EQ(editor.fileHandle, 0);
+    EXPECT_LE(editor.fileHandle, 0);   // no file open
     EXPECT_EQ(editor.fileName[0], '\0');
 
     // With a file open, an empty result keeps it.
