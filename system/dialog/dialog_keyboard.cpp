@@ -98,6 +98,17 @@ bool ClickMnemonic(HWND dialog, HWND focus, WPARAM ch) {
     return false;
 }
 
+// Pasted text arrives as characters without a key press: it is typed,
+// never a mnemonic or a click.  A character counts as typed when it follows
+// the key press that made it.
+bool typedCharPending = false;
+
+bool TakeTypedChar(const MSG& msg) {
+    bool typed = typedCharPending;
+    typedCharPending = false;
+    return typed && msg.wParam < 0x80;
+}
+
 }  // namespace
 }  // namespace qsys::dialog
 
@@ -159,7 +170,7 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     }
     case WM_CHAR: {
         UINT code = codeOf(focus);
-        if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) break;
+        if (!TakeTypedChar(*msg) || (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS))) break;
         if (msg->wParam == ' ' && focus && (code & DLGC_BUTTON)) {
             SendMessage(focus, BM_CLICK, 0, 0);
             return TRUE;
@@ -168,9 +179,10 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
         break;
     }
     case WM_SYSCHAR:
-        if (ClickMnemonic(dialog, focus, msg->wParam)) return TRUE;
+        if (TakeTypedChar(*msg) && ClickMnemonic(dialog, focus, msg->wParam)) return TRUE;
         break;
     }
+    if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) typedCharPending = true;
     TranslateMessage(msg);
     DispatchMessage(msg);
     return TRUE;

@@ -295,3 +295,38 @@ TEST(DialogBox, MessageBoxInsideADialogReturnsToTheDialog) {
     EXPECT_EQ(h.run("SEARCH"), 2);
     EXPECT_EQ(answer, IDOK);
 }
+
+TEST(DialogBox, AnAltLetterWithoutMnemonicChangesNothing) {
+    Harness h;
+    h.key('Q', 'q', qsys::display::ModAlt);
+    h.probe([](HWND d) {
+        EXPECT_EQ(GetActiveWindow(), d);
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), 101);
+        EXPECT_EQ(TextOf(d, 101), "");
+        H->key(VK_ESCAPE, 27);
+    });
+    EXPECT_EQ(h.run("SEARCH"), IDCANCEL);
+}
+
+TEST(DialogBox, PastedLettersAreNoMnemonics) {
+    Harness h;
+    h.key(VK_TAB, '\t');   // on "&Find", where a typed f would click it
+    for (char32_t ch : {U'f', U' ', U'n'}) {
+        qsys::display::InputEvent e;
+        e.type = qsys::display::InputEvent::Type::Key;
+        e.vk = 0;
+        e.ch = ch;
+        e.pasted = true;
+        h.driver.push(e);
+    }
+    h.probe([](HWND d) {
+        EXPECT_TRUE(CommandsOf(104).empty());
+        EXPECT_TRUE(CommandsOf(105).empty());
+        H->text("f");
+    });
+    h.probe([](HWND d) {
+        EXPECT_EQ(CommandsOf(104).size(), 1u);
+        EndDialog(d, 1);
+    });
+    h.run("SEARCH");
+}
