@@ -106,3 +106,18 @@ TEST(MessageBox, KeepsPaintingOtherWindowsAndSwallowsWindowlessTimers) {
     EXPECT_EQ(MessageBox(h.main, "Write error", "Error", MB_OK | MB_ICONHAND), IDOK);
     KillTimer(nullptr, timer);
 }
+
+TEST(MessageBox, TinyTerminalsStillAnswer) {
+    struct Size { int w, h; } sizes[] = {{1, 1}, {12, 4}, {30, 7}};
+    for (Size size : sizes) {
+        qsys::display::HeadlessDriver driver(size.w, size.h);
+        qsys::user::InitWindowSystem(driver);
+        qsys::dialog::RegisterSystemClasses(qsys::CreateInstance(nullptr));
+        driver.pushKey(VK_ESCAPE, 27);
+        EXPECT_EQ(MessageBox(nullptr, "Do you want to save the changes?", "Confirmation",
+                             MB_OKCANCEL | MB_ICONQUESTION),
+                  IDCANCEL)
+            << size.w << "x" << size.h;
+        qsys::user::ShutdownWindowSystem();
+    }
+}
