@@ -11,6 +11,7 @@
 #include "view/scrolling.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -122,10 +123,23 @@ void SearchStep() {
     int16_t matched = editor.matchedCount;
     int16_t index = 0;
 
+    // While nothing is matched, only a byte equal to the pattern's first can
+    // start a match: memchr finds the next one, each byte still looked at
+    // once.  A letter under case folding has two forms, so it goes by byte.
+    const uint8_t first = pattern[0];
+    const bool firstFolds = editor.ignoreCase && ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'));
     if (length == 0) {
         index = end;   // an empty pattern matches nowhere
     } else {
         for (; index < end; ++index) {
+            if (matched == 0 && !firstFolds) {
+                const void* next = std::memchr(window + index, first, static_cast<size_t>(end - index));
+                if (!next) {
+                    index = end;
+                    break;
+                }
+                index = static_cast<int16_t>(static_cast<const uint8_t*>(next) - window);
+            }
             const uint8_t byte = window[index];
             while (matched > 0 && !BytesMatch(byte, pattern[matched])) matched = fallback[matched - 1];
             if (!BytesMatch(byte, pattern[matched])) continue;

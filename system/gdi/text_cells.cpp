@@ -21,6 +21,7 @@ constexpr Range kNotOneCell[] = {
 };
 
 bool OneCell(char32_t cp) {
+    if (cp < kNotOneCell[0].first) return true;   // Latin text: the common case
     for (const Range& r : kNotOneCell)
         if (cp >= r.first && cp <= r.last) return false;
     return cp <= 0x10FFFF;

@@ -99,7 +99,8 @@ using namespace qsys::gdi;
 
 DWORD GetTextExtent(HDC hdc, LPCSTR text, int count) {
     if (!text || count <= 0) return static_cast<DWORD>(MAKELONG(0, kCellHeight));
-    int cells = static_cast<int>(TextCells(text, count).size());
+    int cells = 0;
+    ForEachTextCell(text, count, [&](char32_t, size_t) { ++cells; });
     return static_cast<DWORD>(MAKELONG(cells * kCellWidth, kCellHeight));
 }
 
@@ -109,7 +110,8 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     if (count <= 0) return TRUE;
     int col = dc->originCol + FloorDiv(x, kCellWidth);
     int row = dc->originRow + FloorDiv(y, kCellHeight);
-    for (char32_t ch : TextCells(text, count)) PutDCCell(*dc, col++, row, ch, dc->textColor, dc->bkMode == OPAQUE);
+    bool opaque = dc->bkMode == OPAQUE;
+    ForEachTextCell(text, count, [&](char32_t ch, size_t) { PutDCCell(*dc, col++, row, ch, dc->textColor, opaque); });
     return TRUE;
 }
 
