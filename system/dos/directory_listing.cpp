@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -57,9 +58,21 @@ bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-void AssignShortNames(std::vector<DirEntry>& entries) {
+// The aliases given out so far, per host directory.  An alias, once given,
+// stays with its long name for the rest of the run: a file added to the
+// directory later never takes over the alias of a file the program already
+// looked up, so a name found by one call still opens the same file in the
+// next.
+std::map<std::string, std::map<std::string, std::string>>& GivenAliases() {
+    static std::map<std::string, std::map<std::string, std::string>> given;
+    return given;
+}
+
+void AssignShortNames(const std::string& hostPath, std::vector<DirEntry>& entries) {
     // Valid 8.3 names keep their capital form, the first of equal forms in
-    // sorted order; every other entry gets NAME~N.EXT not taken by anyone.
+    // sorted order; every other entry gets NAME~N.EXT not taken by anyone,
+    // the one it was given before if it has one.
+    std::map<std::string, std::string>& given = GivenAliases()[hostPath];
     std::set<std::string> taken;
     std::vector<DirEntry*> needAlias;
     for (DirEntry& entry : entries) {
@@ -71,7 +84,18 @@ void AssignShortNames(std::vector<DirEntry>& entries) {
             needAlias.push_back(&entry);
         }
     }
+    std::vector<DirEntry*> fresh;
     for (DirEntry* entry : needAlias) {
+        auto before = given.find(entry->longName);
+        if (before != given.end() && taken.insert(before->second).second) {
+            entry->shortName = before->second;
+            entry->hasAlias = true;
+        } else {
+            fresh.push_back(entry);
+        }
+    }
+    for (const auto& [longName, alias] : given) taken.insert(alias);
+    for (DirEntry* entry : fresh) {
         std::string base, ext;
         AliasParts(entry->longName, base, ext);
         for (unsigned n = 1;; ++n) {
@@ -81,6 +105,7 @@ void AssignShortNames(std::vector<DirEntry>& entries) {
             if (taken.insert(alias).second) {
                 entry->shortName = alias;
                 entry->hasAlias = true;
+                given[entry->longName] = alias;
                 break;
             }
         }
@@ -111,7 +136,7 @@ bool ListDirectory(const std::string& hostPath, bool withDots, std::vector<DirEn
         }
         std::sort(cache.entries.begin(), cache.entries.end(),
                   [](const DirEntry& a, const DirEntry& b) { return a.longName < b.longName; });
-        AssignShortNames(cache.entries);
+        AssignShortNames(hostPath, cache.entries);
         if (known) {
             cache.hostPath = hostPath;
             cache.device = self.st_dev;

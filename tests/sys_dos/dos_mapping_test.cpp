@@ -178,3 +178,13 @@ TEST_F(DosTest, CommandLineHandsOverDosFormsWithoutBlanks) {
     std::string line = qsys::dos::BuildCommandLine(2, argv);
     EXPECT_EQ(ContentOf(line), "x");
 }
+
+TEST_F(DosTest, AnAliasStaysWithItsFileWhenANewNameSortsBeforeIt) {
+    MakeFile("Long File B.bin", "b");
+    EXPECT_EQ(ContentOf("D:\\LONGFI~1.BIN"), "b");
+    // A file added later that would take ~1 in sorted order gets a new alias:
+    // the name already handed out still opens the same file.
+    MakeFile("Long File A.bin", "a");
+    EXPECT_EQ(ContentOf("D:\\LONGFI~1.BIN"), "b");
+    EXPECT_EQ(ContentOf("D:\\LONGFI~2.BIN"), "a");
+}
