@@ -172,7 +172,10 @@ DialogState* CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& 
 
     HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE);
     LRESULT focusFirst = SendMessage(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
-    if (!IsWindow(hwnd)) return nullptr;
+    if (!IsWindow(hwnd)) {
+        std::erase_if(liveDialogs, [state](const auto& p) { return p.get() == state; });
+        return nullptr;
+    }
     if (focusFirst) {
         state->savedFocus = GetNextDlgTabItem(hwnd, nullptr, FALSE);
     } else {

@@ -30,6 +30,9 @@ bool IsMultiLine(HWND hwnd) { return (StyleOf(hwnd) & ES_MULTILINE) != 0; }
 void PlaceCaret(HWND hwnd, EditState& s) {
     CellExtent size = ClientCells(hwnd);
     int col = ColumnOfOffset(s.text, s.caret);
+    // No more blank on the right than the caret's own cell after the end.
+    int endCol = ColumnOfOffset(s.text, s.text.size());
+    s.scroll = std::min(s.scroll, std::max(0, endCol - size.cols + 1));
     if (col < s.scroll) s.scroll = col;
     if (col >= s.scroll + size.cols) s.scroll = col - size.cols + 1;
     if (GetFocus() == hwnd) SetCaretPos((col - s.scroll) * CharCell().width, 0);

@@ -184,6 +184,12 @@ TEST(Edit, LongTextScrollsToKeepTheCaretInView) {
         POINT cell = Harness::CellOf(GetDlgItem(d, 101));
         EXPECT_EQ(H->driver.cursor().x, cell.x + 18);
         EXPECT_NE(H->driver.row(cell.y).find("aaaXYZ"), std::string::npos);
+        for (int i = 0; i < 3; ++i) H->key(VK_BACK, 8);
+    });
+    h.probe([](HWND d) {
+        // Text that shrinks pulls the view back: the field stays full.
+        POINT cell = Harness::CellOf(GetDlgItem(d, 101));
+        EXPECT_EQ(H->driver.cursor().x, cell.x + 18);
         EndDialog(d, 1);
     });
     h.run("OFFSET");
