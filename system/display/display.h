@@ -100,6 +100,8 @@ public:
     virtual uint64_t nowMs() const = 0;
     // Restores the terminal; called once on the way out.
     virtual void shutdown() = 0;
+    // True once no input can come any more (the driver has shut down).
+    virtual bool closed() const { return false; }
 };
 
 }  // namespace qsys::display

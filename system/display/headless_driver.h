@@ -29,6 +29,7 @@ public:
     bool waitEvent(InputEvent& event, int timeoutMs) override;
     uint64_t nowMs() const override;
     void shutdown() override;
+    bool closed() const override { return isShutDown(); }
 
     // --- test side
     void push(const InputEvent& event);

@@ -124,8 +124,8 @@ int TimeToNextTimer(HWND filter) {
     return best;
 }
 
-// A driver that has nothing to wait for without a time limit has shut
-// down: nothing will come any more, so the program is asked to end.
+// A driver that has shut down (or has nothing to wait for without a time
+// limit): nothing will come any more, so the program is asked to end.
 void DriverGone() {
     PostQuitMessage(0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -144,7 +144,7 @@ bool NextRawInput(InputEvent& event, int timeoutMs) {
     }
     PresentScreen();
     if (!wm.driver->waitEvent(event, timeoutMs)) {
-        if (timeoutMs >= 0) return false;
+        if (timeoutMs >= 0 && !wm.driver->closed()) return false;
         // The driver has gone: the nested loop ends as on a loss of focus.
         DriverGone();
         event = InputEvent{};
@@ -182,7 +182,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
         InputEvent event;
         int timeout = TimeToNextTimer(hwnd);
         if (wm.driver->waitEvent(event, timeout)) HandleInputEvent(event);
-        else if (timeout < 0) DriverGone();
+        else if (timeout < 0 || wm.driver->closed()) DriverGone();
     }
 }
 
