@@ -151,6 +151,8 @@ bool NextRawInput(InputEvent& event, int timeoutMs) {
         event.type = InputEvent::Type::FocusOut;
     }
     wm.keyMods = event.mods;
+    if (event.type == InputEvent::Type::MouseDown && event.button == 0) wm.mouseDown = true;
+    if (event.type == InputEvent::Type::MouseUp && event.button == 0) wm.mouseDown = false;
     // The system menu opens on the first press of its box; a second press
     // there in time is a double click, which closes the window.
     if (event.type == InputEvent::Type::MouseDown && event.button == 0) {

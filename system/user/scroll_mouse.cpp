@@ -57,7 +57,7 @@ int CodeFor(ScrollPart part) {
 void TrackRepeating(const BarTarget& target, ScrollPart part, int col, int row) {
     target.send(CodeFor(part));
     uint64_t due = NowMs() + kFirstRepeatMs;
-    for (;;) {
+    while (GetKeyState(VK_LBUTTON) < 0) {
         uint64_t now = NowMs();
         InputEvent event;
         if (NextRawInput(event, due > now ? static_cast<int>(due - now) : 0)) {
@@ -68,6 +68,9 @@ void TrackRepeating(const BarTarget& target, ScrollPart part, int col, int row) 
         if (!IsWindow(target.hwnd)) return;
         if (NowMs() < due) continue;
         if (target.partAt(col, row) == part) target.send(CodeFor(part));
+        // The window may have answered with a message box, whose loop took
+        // the release of the button.
+        if (GetKeyState(VK_LBUTTON) >= 0) break;
         due = NowMs() + kRepeatMs;
     }
     if (IsWindow(target.hwnd)) target.send(SB_ENDSCROLL);
