@@ -22,7 +22,7 @@ $(SAMPLE): tools/make-sample.sh
 	bash tools/make-sample.sh $@
 
 run: build $(SAMPLE)
-	$(BUILD)/quillon $(SAMPLE)
+	cd $(BUILD) && ./quillon sample.bin
 
 # The random-event test runs a second time under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a build of its own.
