@@ -121,3 +121,12 @@ TEST(MessageBox, TinyTerminalsStillAnswer) {
         qsys::user::ShutdownWindowSystem();
     }
 }
+
+TEST(MessageBox, QuitWhileUpAnswersLikeEscAndIsPostedAgain) {
+    Harness h;
+    h.probe([](HWND) { PostQuitMessage(0); });
+    EXPECT_EQ(MessageBox(h.main, kQuit, "Exit", MB_OKCANCEL | MB_ICONQUESTION), IDCANCEL);
+    MSG msg{};
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+}
