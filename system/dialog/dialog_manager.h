@@ -6,6 +6,7 @@
 #include <qresource.h>
 #include <qwin.h>
 
+#include <memory>
 #include <vector>
 
 namespace qsys::dialog {
@@ -29,6 +30,9 @@ DialogState* CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& 
 // Shows the dialog, runs its modal loop until EndDialog and takes it down.
 int RunModalDialog(DialogState* state);
 
+// The records of the live dialogs.
+void AddDialog(std::unique_ptr<DialogState> state);
+void RemoveDialog(DialogState* state);
 DialogState* FindDialog(HWND dialog);
 // The controls of a window in dialog order (template order for our dialogs,
 // child order otherwise).
