@@ -1,4 +1,5 @@
 // Brushes, fonts, bitmaps and icons, system colours, device contexts.
+#include <algorithm>
 #include "gdi_objects.h"
 
 #include <unordered_map>
@@ -258,11 +259,15 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     int right = dc->originCol + CeilDiv(rect->right, kCellWidth);
     int bottom = dc->originRow + CeilDiv(rect->bottom, kCellHeight);
     qsys::display::Screen& screen = qsys::user::SharedScreen();
-    for (int row = top; row < bottom; ++row)
-        for (int col = left; col < right; ++col) {
-            if (!dc->clip.contains(col, row) || !screen.contains(col, row)) continue;
-            if (dc->hwnd && qsys::user::WindowAtCell(col, row) != dc->hwnd) continue;
-            screen.at(col, row) = qsys::display::Cell{U' ', dc->textColor, color, qsys::display::AttrNone};
-        }
+    left = std::max({left, dc->clip.left, 0});
+    top = std::max({top, dc->clip.top, 0});
+    right = std::min({right, dc->clip.right, screen.width()});
+    bottom = std::min({bottom, dc->clip.bottom, screen.height()});
+    const qsys::display::Cell blank{U' ', dc->textColor, color, qsys::display::AttrNone};
+    for (int row = top; row < bottom; ++row) {
+        const HWND* owners = dc->hwnd ? qsys::user::OwnersOfRow(row) : nullptr;
+        for (int col = left; col < right; ++col)
+            if (!owners || owners[col] == dc->hwnd) screen.at(col, row) = blank;
+    }
     return 1;
 }

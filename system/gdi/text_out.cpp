@@ -110,8 +110,22 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     if (count <= 0) return TRUE;
     int col = dc->originCol + FloorDiv(x, kCellWidth);
     int row = dc->originRow + FloorDiv(y, kCellHeight);
-    bool opaque = dc->bkMode == OPAQUE;
-    ForEachTextCell(text, count, [&](char32_t ch, size_t) { PutDCCell(*dc, col++, row, ch, dc->textColor, opaque); });
+    // One row: its owners are looked up once, not cell by cell.
+    qsys::display::Screen& screen = qsys::user::SharedScreen();
+    if (row < dc->clip.top || row >= dc->clip.bottom || row < 0 || row >= screen.height()) return TRUE;
+    const HWND* owners = dc->hwnd ? qsys::user::OwnersOfRow(row) : nullptr;
+    const int first = std::max({dc->clip.left, 0}), last = std::min(dc->clip.right, screen.width());
+    const bool opaque = dc->bkMode == OPAQUE;
+    ForEachTextCell(text, count, [&](char32_t ch, size_t) {
+        if (col >= first && col < last && (!owners || owners[col] == dc->hwnd)) {
+            qsys::display::Cell& cell = screen.at(col, row);
+            cell.ch = ch;
+            cell.fg = dc->textColor;
+            cell.attr = qsys::display::AttrNone;
+            if (opaque) cell.bg = dc->bkColor;
+        }
+        ++col;
+    });
     return TRUE;
 }
 

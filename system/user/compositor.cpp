@@ -61,6 +61,13 @@ HWND WindowAtCell(int col, int row) {
     return wm.ownership[static_cast<size_t>(row) * wm.screen.width() + col];
 }
 
+const HWND* OwnersOfRow(int row) {
+    WindowManager& wm = WM();
+    if (row < 0 || row >= wm.screen.height()) return nullptr;
+    if (wm.ownershipStale) RebuildOwnership();
+    return wm.ownership.data() + static_cast<size_t>(row) * wm.screen.width();
+}
+
 bool CellOwnedBy(const Window& window, int col, int row) {
     return WindowAtCell(col, row) == window.handle;
 }

@@ -134,6 +134,10 @@ display::Driver* CurrentDriver();
 // The window that owns a screen cell (the topmost visible window there,
 // children above their parents), or null for the desktop.
 HWND WindowAtCell(int col, int row);
+// The owners of one screen row's cells (WindowAtCell for each column), or
+// null for a row off the screen; valid until a window changes.  For drawing
+// loops that would otherwise ask cell by cell.
+const HWND* OwnersOfRow(int row);
 // True when the cell is on the screen and `window` owns it.
 bool CellOwnedBy(const Window& window, int col, int row);
 // Writes one cell of `window`'s own area (non-client parts included); cells
