@@ -22,6 +22,7 @@
 #include <map>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include "input_decoder.h"
@@ -308,6 +309,9 @@ TerminalDriver::TerminalDriver() : state_(std::make_unique<TerminalState>()) {
         std::fputs("quillon: the terminal is already in use\n", stderr);
         return;
     }
+    // Waits of a millisecond (timers) should end on time: the default slack
+    // of 50 microseconds is a twentieth of such a wait.
+    prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0);
     std::setlocale(LC_ALL, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     s.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
