@@ -3,6 +3,7 @@
 #include "gdi_objects.h"
 
 #include <unordered_map>
+#include <vector>
 
 #include "gdi_internal.h"
 #include "runtime/kernel.h"
@@ -19,7 +20,9 @@ constexpr int kStockCount = SYSTEM_FIXED_FONT + 1;
 struct Gdi {
     std::unordered_map<uintptr_t, GdiObject> objects;
     uintptr_t nextObject = kFirstObject;
-    std::unordered_map<uintptr_t, DeviceContext> dcs;
+    // The device contexts in use: a few at a time, each for one paint.  A
+    // vector keeps its room, so painting allocates nothing once warm.
+    std::vector<std::pair<uintptr_t, DeviceContext>> dcs;
     uintptr_t nextDC = 1;
 };
 
@@ -86,8 +89,9 @@ GdiObject* FindObject(HGDIOBJ handle) {
 }
 
 DeviceContext* FindDC(HDC hdc) {
-    auto it = G().dcs.find(reinterpret_cast<uintptr_t>(hdc));
-    return it == G().dcs.end() ? nullptr : &it->second;
+    for (auto& [handle, dc] : G().dcs)
+        if (handle == reinterpret_cast<uintptr_t>(hdc)) return &dc;
+    return nullptr;
 }
 
 void PutDCCell(const DeviceContext& dc, int col, int row, char32_t ch, COLORREF fg, bool opaque, uint8_t attr) {
@@ -123,11 +127,13 @@ HDC CreateWindowDC(HWND hwnd, int originCol, int originRow, const user::CellRect
     dc.font = GetStockObject(SYSTEM_FONT);
     dc.brush = GetStockObject(WHITE_BRUSH);
     uintptr_t h = G().nextDC++;
-    G().dcs.emplace(h, dc);
+    G().dcs.emplace_back(h, dc);
     return reinterpret_cast<HDC>(h);
 }
 
-void ReleaseWindowDC(HDC hdc) { G().dcs.erase(reinterpret_cast<uintptr_t>(hdc)); }
+void ReleaseWindowDC(HDC hdc) {
+    std::erase_if(G().dcs, [&](const auto& entry) { return entry.first == reinterpret_cast<uintptr_t>(hdc); });
+}
 
 void BitmapCellSize(HBITMAP bitmap, int* width, int* height) {
     GdiObject* o = FindObject(bitmap);
