@@ -14,8 +14,8 @@ constexpr int kStatusLabelLength = 7;   // "Offset:"
 void FirstWord(const char* line, char* word) {
     int i = 0;
     if (line) {
-        while (*line == ' ' || *line == '\t') ++line;
-        while (i < kNameCapacity - 1 && line[i] != '\0' && line[i] != ' ' && line[i] != '\t') {
+        while (*line == ' ') ++line;
+        while (i < kNameCapacity - 1 && line[i] != '\0' && line[i] != ' ') {
             word[i] = line[i];
             ++i;
         }

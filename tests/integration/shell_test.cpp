@@ -29,6 +29,31 @@ TEST_F(Shell, StartsWithTheNamedFileAndNoDialog) {
     EXPECT_NE(driver().title().find("(20 bytes)  0 %"), std::string::npos) << driver().title();
 }
 
+TEST_F(Shell, TheFirstWordOfTheCommandLineNamesTheFile) {
+    const std::string first = MakeFile("a.bin", Pattern(20));
+    const std::string second = MakeFile("b.bin", Pattern(30));
+    const std::string tabbed = MakeFile("tab\tname.bin", Pattern(40));
+    const std::string blanks = MakeFile("two words.bin", Pattern(50));
+    struct Case {
+        std::vector<std::string> args;
+        FileOffset size;
+    } cases[] = {
+        {{first, second}, 20},   // the word ends at the blank between them
+        {{tabbed}, 40},          // a tab does not end it
+        {{blanks}, 50},          // handed over by its short alias
+    };
+    for (const Case& c : cases) {
+        Start(c.args);
+        EXPECT_GT(editor.fileHandle, 0) << c.args[0];
+        EXPECT_EQ(editor.fileSize, c.size) << c.args[0];
+        EXPECT_FALSE(OnScreen("Cancel")) << "no dialog";
+        AltF4();
+        Enter();
+        int code;
+        ASSERT_TRUE(WaitExit(&code));
+    }
+}
+
 TEST_F(Shell, SearchItemsAreGreyedAtStart) {
     const std::string name = MakeFile("a.bin", Pattern(20));
     Start({name});
