@@ -63,22 +63,25 @@ void OpenDocument(const char* name) {
     if (editor.longNames) {
         // The short alias is opened from inside the file's own directory on
         // its own drive, so the plain file calls never see a long path.
+        // A drive or directory that cannot be entered leaves nothing to open:
+        // a file of that name in the current directory is another file.
+        bool reached = true;
         const char* rest = editor.fileName;
         if (editor.fileName[0] != '\0' && editor.fileName[1] == ':') {
             savedDrive = GetCurrentDrive();
             char letter = editor.fileName[0];
             if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-            SelectDrive(letter - 'A' + 1);
+            if (SelectDrive(letter - 'A' + 1) != 0) reached = false;
             rest = editor.fileName + 2;
         }
         uint16_t index = 0;
         SplitDirectory(rest, directory, &index);
         if (directory[0] != '\0') {
             LongGetCurrentDirectory(savedDirectory);
-            LongChangeDirectory(directory);
+            if (LongChangeDirectory(directory) != 0) reached = false;
         }
         uint16_t attributes = editor.showHidden ? kHiddenAndSystem : 0;
-        if (LongFindFirst(rest + index, attributes, &findRecord) == 0) {
+        if (reached && LongFindFirst(rest + index, attributes, &findRecord) == 0) {
             CopyName(openName, findRecord.alternateName[0] != '\0' ? findRecord.alternateName
                                                                    : findRecord.longName);
         }

@@ -104,6 +104,22 @@ TEST_F(Opening, ALongNameOpensThroughItsAliasAndKeepsItsLongForm) {
     EXPECT_EQ(std::string(current), before);
 }
 
+TEST_F(Opening, ADirectoryOrDriveThatCannotBeEnteredOpensNoOtherFile) {
+    MakeFile("a.bin", Pattern(10));
+    const std::string path = Dos(root).substr(2);   // without its drive
+    ASSERT_EQ(SelectDrive(3), 0);
+    ASSERT_EQ(LongChangeDirectory(path.c_str()), 0);
+    // Each name fails to reach its directory, which must not leave a.bin of
+    // the current directory to be found in its place.
+    for (const std::string& name : {std::string("nosuch\\a.bin"), "C:" + path + "\\nosuch\\a.bin",
+                                    "Q:" + path + "\\a.bin"}) {
+        OpenDocument(name.c_str());
+        SCOPED_TRACE(name);
+        ExpectNoFile();
+        EXPECT_EQ(GetCurrentDrive(), 3);
+    }
+}
+
 TEST_F(Opening, AHiddenFileOpensOnlyWhileHiddenFilesAreShown) {
     const std::string name = MakeFile(".hidden.bin", Pattern(10));
     OpenDocument(name.c_str());
