@@ -24,6 +24,14 @@ bool WriteWindowBack() {
     return dos_write(editor.fileHandle, editor.windowBuffer, static_cast<unsigned>(count)) == count;
 }
 
+// Both offsets inside the window, compared in 64 bits so that nothing wraps
+// near the largest offsets.
+bool CoversBoth(int64_t first, int64_t last) {
+    const int64_t base = editor.windowBase;
+    const int64_t end = base + kWindowSize;
+    return base <= first && first < end && base <= last && last < end;
+}
+
 }  // namespace
 
 void CommitWindow() {
@@ -54,14 +62,8 @@ void LoadWindowAt(FileOffset offset) {
     editor.windowBase = offset;
 }
 
-bool WindowCovers(FileOffset first, FileOffset last) {
-    const int64_t base = editor.windowBase;
-    const int64_t end = base + kWindowSize;
-    return base <= first && first < end && base <= last && last < end;
-}
+bool WindowCovers(FileOffset first, FileOffset last) { return CoversBoth(first, last); }
 
 bool WindowCoversPage(FileOffset first, int16_t lines) {
-    const int64_t base = editor.windowBase;
-    const int64_t last = static_cast<int64_t>(first) + 16 * static_cast<int64_t>(lines);
-    return base <= first && first < base + kWindowSize && base <= last && last < base + kWindowSize;
+    return CoversBoth(first, static_cast<int64_t>(first) + 16 * static_cast<int64_t>(lines));
 }

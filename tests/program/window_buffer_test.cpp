@@ -80,6 +80,18 @@ TEST_F(WindowBuffer, SavingWritesOnlyTheBytesBeforeTheEnd) {
     EXPECT_EQ(ReadHost("a.bin"), expected);
 }
 
+TEST_F(WindowBuffer, CommitWithoutEditsAsksNothingButRepaints) {
+    editor.mainWindow = MakeWindow();
+    SetGeometry(30);
+    OpenFile("a.bin", Pattern(100));
+    PaintsSince();
+    buffer[7] = 0xAB;   // not marked as an edit: neither written nor re-read
+    CommitWindow();
+    EXPECT_EQ(PaintsSince(), 1);
+    EXPECT_EQ(buffer[7], 0xAB);
+    EXPECT_EQ(ReadHost("a.bin"), Pattern(100));
+}
+
 TEST_F(WindowBuffer, CancelDiscardsTheEditsAndKeepsTheWindowWhereItWas) {
     OpenFile("a.bin", Pattern(40000));
     LoadWindowAt(16384);
