@@ -17,9 +17,10 @@ bool ScrollBarWanted(const Window& window, int bar) {
     DWORD styleBit = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
     if (!(window.style & styleBit)) return false;
     if (state.min != state.max) return true;
+    // Only a list box keeps an idle bar: the bits mean something else on
+    // other classes, and a combo box's bar belongs to its dropped list.
     if (bar != SB_VERT || !(window.style & LBS_DISABLENOSCROLL) || !window.windowClass) return false;
-    const char* name = window.windowClass->name.c_str();
-    return strcasecmp(name, "LISTBOX") == 0 || strcasecmp(name, "COMBOBOX") == 0;
+    return strcasecmp(window.windowClass->name.c_str(), "LISTBOX") == 0;
 }
 
 ThumbDrag& CurrentThumbDrag() {

@@ -203,9 +203,8 @@ void MenuSysCommand(Window& window, WPARAM command, LPARAM lParam);
 void ReleaseWindowMenu(Window& window);
 // Whether the layout shows a window's scroll bar (SB_HORZ or SB_VERT): the
 // style bit (WS_HSCROLL / WS_VSCROLL) and a range that is not empty.  A
-// "LISTBOX" or "COMBOBOX" with LBS_DISABLENOSCROLL (0x1000) keeps its
-// vertical bar, greyed, even with an empty range.  Core: please set
-// bar.visible from this in the layout instead of testing the range yourself.
+// "LISTBOX" with LBS_DISABLENOSCROLL (0x1000) keeps its vertical bar,
+// greyed, even with an empty range.  The layout sets bar.visible from this.
 bool ScrollBarWanted(const Window& window, int bar);
 // Draws both scroll bars of a window where they are visible (bar.area).
 void PaintScrollBars(Window& window);

@@ -109,9 +109,9 @@ void ComputeParts(Window& w) {
             w.minimizeBox = CellRect{c.right - kBoxWidth, c.top, c.right, c.bottom};
     }
     if (!w.isChild() && w.menu) w.menuBarArea = TakeTop(inside, MenuBarRows(w));
-    w.vscroll.visible = (w.style & WS_VSCROLL) && w.vscroll.min != w.vscroll.max && inside.width() > 0;
+    w.vscroll.visible = ScrollBarWanted(w, SB_VERT) && inside.width() > 0;
     if (w.vscroll.visible) inside.right -= 1;
-    w.hscroll.visible = (w.style & WS_HSCROLL) && w.hscroll.min != w.hscroll.max && inside.height() > 0;
+    w.hscroll.visible = ScrollBarWanted(w, SB_HORZ) && inside.height() > 0;
     if (w.hscroll.visible) {
         inside.bottom -= 1;
         w.hscroll.area = CellRect{inside.left, inside.bottom, inside.right, inside.bottom + 1};

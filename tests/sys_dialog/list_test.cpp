@@ -293,3 +293,54 @@ TEST(ComboBox, ASingleEntryDropsAOneRowList) {
     });
     h.run("LOADFILE");
 }
+
+// A list box with LBS_DISABLENOSCROLL keeps one bar, drawn by the window
+// manager beside its items (and beside its frame when it is tall enough
+// for one), whether the list is empty, longer than the box or emptied
+// again; the client area keeps its width throughout.
+TEST(ListBox, KeepsOneBarBesideItsFrameWhateverItsLength) {
+    Harness h;
+    static HWND list;
+    static RECT window;
+    h.probe([](HWND d) {
+        list = GetDlgItem(d, 2);
+        GetWindowRect(list, &window);
+        // Tall enough for a frame: ten rows.
+        POINT at{window.left, window.top};
+        ScreenToClient(d, &at);
+        MoveWindow(list, at.x, at.y, window.right - window.left, 10 * 16, TRUE);
+        GetWindowRect(list, &window);
+    });
+    auto check = [](const char* state, bool enabled) {
+        RECT client{};
+        GetClientRect(list, &client);
+        EXPECT_EQ(client.right, window.right - window.left - 8) << state;
+        POINT cell = Harness::CellOf(list);
+        int cols = client.right / 8, rows = client.bottom / 16;
+        std::string top = H->driver.row(cell.y), bottom = H->driver.row(cell.y + rows - 1);
+        EXPECT_NE(top.find("┐▲"), std::string::npos) << state << ": " << top;
+        EXPECT_NE(bottom.find("┘▼"), std::string::npos) << state << ": " << bottom;
+        EXPECT_EQ(H->driver.screen().at(cell.x + cols, cell.y).fg,
+                  GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT))
+            << state;
+        int bars = 0;
+        for (int c = cell.x; c <= cell.x + cols; ++c) bars += H->driver.screen().at(c, cell.y).ch == U'▲';
+        EXPECT_EQ(bars, 1) << state;
+    };
+    h.probe([check](HWND) {
+        check("empty", false);
+        for (int i = 0; i < 20; ++i) {
+            std::string name = "item" + std::to_string(100 + i);
+            SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        }
+    });
+    h.probe([check](HWND) {
+        check("long", true);
+        SendMessage(list, LB_RESETCONTENT, 0, 0);
+    });
+    h.probe([check](HWND d) {
+        check("emptied", false);
+        EndDialog(d, 1);
+    });
+    h.run("LOADFILE");
+}
