@@ -3,6 +3,7 @@
 #include "edit/edit_mode.h"
 
 #include "document/window_buffer.h"
+#include "search/search_engine.h"
 #include "view/paint_view.h"
 #include "view/scrolling.h"
 
@@ -12,12 +13,6 @@ constexpr int kHexFirst = 9;
 constexpr int kHexLast = 56;
 constexpr int kTextFirst = 59;
 constexpr int kTextLast = 74;
-
-void InvalidateClient(HWND window) {
-    RECT rect = {editor.clientRect.left, editor.clientRect.top, editor.clientRect.right,
-                 editor.clientRect.bottom};
-    InvalidateRect(window, &rect, TRUE);
-}
 
 void ShowModeBitmap(HWND window, HBITMAP bitmap) {
     ModifyMenu(editor.mainMenu, 204, MF_BYCOMMAND | MF_BITMAP, 204, bitmap);
@@ -32,9 +27,15 @@ int HexDigitValue(uint8_t ch) {
     return -1;
 }
 
-bool CursorInWindow() {
-    return editor.cursor >= editor.windowBase &&
-           static_cast<int64_t>(editor.cursor) < static_cast<int64_t>(editor.windowBase) + kWindowSize;
+// A running search scans the window it has loaded: moving the window under
+// it would make it skip or repeat bytes, so a move for typing stops it
+// first, as a vertical scroll does.
+void MoveWindowForTyping(FileOffset base) {
+    if (editor.searchRunning) {
+        editor.foundAt = -1;
+        FinishSearch(true);
+    }
+    LoadWindowAt(base);
 }
 
 // A cursor can lie outside the window (placed against a view not yet
@@ -42,14 +43,14 @@ bool CursorInWindow() {
 // first, from the view's first line when that reaches the cursor, so the
 // next paint need not move it again.  False when no cursor is left to store at.
 bool BringCursorIntoWindow() {
-    if (CursorInWindow()) return true;
+    if (WindowCovers(editor.cursor, editor.cursor)) return true;
     const FileOffset viewStart = editor.topLine * 16;
     FileOffset base = editor.cursor - editor.cursor % 16;
     if (viewStart <= editor.cursor && editor.cursor - viewStart < kWindowSize) base = viewStart;
-    LoadWindowAt(base);
+    MoveWindowForTyping(base);
     // The save question's modal loop may have dropped the cursor meanwhile.
     return editor.editMode != 0 && editor.cursor >= 0 && editor.cursor < editor.fileSize &&
-           CursorInWindow();
+           WindowCovers(editor.cursor, editor.cursor);
 }
 
 void StoreAtCursor(uint8_t value) {
@@ -145,13 +146,13 @@ void AdvanceCursor() {
     editor.pageLines = ComputePageLines();
     // The view follows once the cursor passes the first byte below the last
     // complete row.
-    if (editor.cursor > editor.screenTop + 16 * (editor.pageLines - 1) &&
+    if (editor.cursor > static_cast<int64_t>(editor.screenTop) + 16 * (editor.pageLines - 1) &&
         editor.topLine < editor.lastTopLine) {
         ++editor.topLine;
         editor.screenTop = 16 * editor.topLine;
         SetScrollPos(editor.mainWindow, SB_VERT, ScrollPosFor(editor.topLine), TRUE);
     }
-    if (!WindowCoversPage(editor.screenTop, editor.pageLines)) LoadWindowAt(editor.screenTop);
+    if (!WindowCoversPage(editor.screenTop, editor.pageLines)) MoveWindowForTyping(editor.screenTop);
 }
 
 void HandleSetFocus(HWND window) {

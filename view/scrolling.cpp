@@ -10,18 +10,18 @@ namespace {
 constexpr int16_t kMostPageLines = 1023;
 constexpr int kLinesPerUnitLimit = 32768;
 
-void InvalidateClient(HWND window) {
-    RECT rect = {editor.clientRect.left, editor.clientRect.top, editor.clientRect.right,
-                 editor.clientRect.bottom};
-    InvalidateRect(window, &rect, TRUE);
-}
-
 int16_t ClampToShort(int value) {
     if (value < 0) return 0;
     return static_cast<int16_t>(value > INT16_MAX ? INT16_MAX : value);
 }
 
 }  // namespace
+
+void InvalidateClient(HWND window) {
+    RECT rect = {editor.clientRect.left, editor.clientRect.top, editor.clientRect.right,
+                 editor.clientRect.bottom};
+    InvalidateRect(window, &rect, TRUE);
+}
 
 void ReadClientRect(HWND window) {
     RECT rect;
@@ -36,7 +36,12 @@ int16_t ComputePageLines() {
     return static_cast<int16_t>(lines > static_cast<unsigned>(kMostPageLines) ? kMostPageLines : lines);
 }
 
-int16_t ScrollPosFor(FileOffset line) { return static_cast<int16_t>(line / editor.scrollScale); }
+// A topLine set past lastTopLine (go-to, a found match) may give more than a
+// 16-bit position holds: such a line stays at the bar's end.
+int16_t ScrollPosFor(FileOffset line) {
+    const FileOffset pos = line / editor.scrollScale;
+    return static_cast<int16_t>(pos > INT16_MAX ? INT16_MAX : pos);
+}
 
 void ComputeScrollRanges() {
     editor.lastTopLine = editor.fileSize / 16 - editor.pageLines + 2;

@@ -14,3 +14,5 @@ void HandleSize(HWND window, WPARAM wParam, LPARAM lParam);
 int16_t ComputePageLines();
 // GetClientRect into clientRect, kept within its 16-bit fields.
 void ReadClientRect(HWND window);
+// A full repaint: clientRect invalidated with erasing.
+void InvalidateClient(HWND window);

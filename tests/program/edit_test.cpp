@@ -4,6 +4,7 @@
 
 #include "document/window_buffer.h"
 #include "program_fixture.h"
+#include "search/search_engine.h"
 #include "view/scrolling.h"
 
 namespace {
@@ -220,6 +221,33 @@ TEST_F(Editing, ACursorOutsideTheWindowBringsTheWindowFirst) {
     std::vector<uint8_t> file = ReadHost("a.bin");
     EXPECT_EQ(file[50000], 'Z');
     EXPECT_EQ(file[90000], 'Y');
+}
+
+// A running search scans the window it has loaded; a typed byte that has to
+// move the window stops the search first, as a vertical scroll does.
+TEST_F(Editing, ATypedByteThatMovesTheWindowStopsARunningSearch) {
+    Edit(100000, 90000, 2);
+    editor.topLine = 90000 / 16;
+    editor.pattern[0] = editor.pattern[1] = 0xFF;   // nowhere in the file
+    editor.patternLength = 2;
+    StartSearch(0);
+    ASSERT_EQ(editor.searchRunning, 1);
+    Type("Z");   // the cursor lies outside the scanned window
+    EXPECT_EQ(editor.searchRunning, 0);
+    EXPECT_EQ(std::string(editor.statusRow + 12, 14), "Search aborted");
+    EXPECT_EQ(At(90000), 'Z');
+
+    AnswerOk();   // the search's own window move offers the 'Z'
+    StartSearch(0);
+    ASSERT_EQ(editor.searchRunning, 1);
+    editor.cursor = editor.markStart = 100;   // inside the scanned window, far from the view
+    AnswerOk();
+    Type("Y");   // the advance takes the window back to the view
+    EXPECT_EQ(editor.searchRunning, 0);
+    EXPECT_EQ(editor.windowBase, editor.topLine * 16);
+    std::vector<uint8_t> file = ReadHost("a.bin");
+    EXPECT_EQ(file[90000], 'Z');
+    EXPECT_EQ(file[100], 'Y');
 }
 
 TEST_F(Editing, AVerticalScrollDropsTheCursor) {

@@ -19,6 +19,7 @@ TEST(ScrollRanges, FollowTheFileAndThePage) {
         {100, 30, 0, 1, 1},
         {0, 30, 0, 1, 1},
         {16 * 500, 30, 472, 1, 472},
+        {16 * 32790, 30, 32762, 1, 32762},
         {16 * (32768 + 28), 30, 32768, 2, (32768 + 28) / 2 + 1},
         {16 * (65535 + 28), 30, 65535, 2, 32767},
         {16 * (3 * 32768 + 28), 30, 3 * 32768, 4, (3 * 32768 + 28) / 4 + 1},
@@ -36,6 +37,9 @@ TEST(ScrollRanges, FollowTheFileAndThePage) {
         EXPECT_EQ(editor.scrollScale, c.scale) << c.size;
         EXPECT_EQ(editor.scrollMax, c.max) << c.size;
         EXPECT_LE(ScrollPosFor(editor.lastTopLine), 32767);
+        // Go-to and a found match may show the file's last line at the top,
+        // past lastTopLine: its thumb is at the end, never round at the start.
+        EXPECT_GE(ScrollPosFor(c.size / 16), ScrollPosFor(editor.lastTopLine)) << c.size;
     }
 }
 
