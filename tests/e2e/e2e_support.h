@@ -49,6 +49,16 @@ inline void StartQuillon(qtest::PtyTerminal& term, const std::vector<std::string
     term.settle();
 }
 
+// Waits until the terminal's title holds the text: titles are sent with the
+// frames, at most about 60 a second, so one may follow the screen a little.
+inline bool WaitForTitle(qtest::PtyTerminal& term, const std::string& text, int timeoutMs = 5000) {
+    for (int waited = 0; term.title().find(text) == std::string::npos; waited += 20) {
+        if (waited >= timeoutMs) return false;
+        term.pump(20);
+    }
+    return true;
+}
+
 // Every mode the program switched on was switched off again.
 inline void ExpectTerminalRestored(const qtest::PtyTerminal& term) {
     const std::string& out = term.rawOutput();

@@ -47,7 +47,7 @@ protected:
         term_.enter();
         ASSERT_TRUE(term_.waitForText("68 65 6c 6c 6f")) << term_.screenText();
         term_.settle(200);
-        EXPECT_NE(term_.title().find(file), std::string::npos) << term_.title();
+        EXPECT_TRUE(e2e::WaitForTitle(term_, file)) << term_.title();
         EXPECT_EQ(term_.screenText().find("Open file"), std::string::npos);
     }
     std::string dir_;

@@ -38,7 +38,7 @@ TEST_F(ViewEndToEnd, ShowsTheFileAsRowsOfSixteenBytes) {
     EXPECT_EQ(hexRow(2).rfind(RowStart(0x20) + "20 21 22 23", 0), 0u) << hexRow(2);
     // Bytes 0x20..0x2f as characters in the text column.
     EXPECT_NE(hexRow(2).find(" !\"#$%&'()*+,-./"), std::string::npos) << hexRow(2);
-    EXPECT_NE(term_.title().find("16,000 bytes"), std::string::npos) << term_.title();
+    EXPECT_TRUE(e2e::WaitForTitle(term_, "16,000 bytes")) << term_.title();
 }
 
 TEST_F(ViewEndToEnd, KeysMoveThroughTheFile) {
@@ -88,7 +88,7 @@ TEST(ViewEndToEndLarge, AFileOfOneGibibyteOpensAndShowsItsEnd) {
 
     qtest::PtyTerminal term(100, 40);
     e2e::StartQuillon(term, {path});
-    EXPECT_NE(term.title().find("1,073,741,824 bytes"), std::string::npos) << term.title();
+    EXPECT_TRUE(e2e::WaitForTitle(term, "1,073,741,824 bytes")) << term.title();
     term.write("\x1b[F");
     ASSERT_TRUE(term.waitForText("THE END.")) << term.screenText();
     EXPECT_NE(term.screenText().find("3ffffff0"), std::string::npos);
