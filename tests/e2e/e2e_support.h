@@ -59,6 +59,16 @@ inline bool WaitForTitle(qtest::PtyTerminal& term, const std::string& text, int 
     return true;
 }
 
+// Waits until text row y begins with the text (a key's answer may take a
+// moment on a loaded machine).
+inline bool WaitForRowStart(qtest::PtyTerminal& term, int y, const std::string& start, int timeoutMs = 5000) {
+    for (int waited = 0; term.rowText(y).rfind(start, 0) != 0; waited += 20) {
+        if (waited >= timeoutMs) return false;
+        term.pump(20);
+    }
+    return true;
+}
+
 // Every mode the program switched on was switched off again.
 inline void ExpectTerminalRestored(const qtest::PtyTerminal& term) {
     const std::string& out = term.rawOutput();

@@ -37,7 +37,7 @@ void EditTwoBytesAndLeave(qtest::PtyTerminal& term) {
     term.settle();
     term.write("Z");
     term.settle();
-    EXPECT_EQ(term.rowText(e2e::kFirstHexRow).rfind("00000000  00 01 41 03 04 5a 06", 0), 0u)
+    EXPECT_TRUE(e2e::WaitForRowStart(term, e2e::kFirstHexRow, "00000000  00 01 41 03 04 5a 06"))
         << term.rowText(e2e::kFirstHexRow);
 
     int column = ModeItemColumn(term);
@@ -71,7 +71,7 @@ TEST(EditEndToEnd, CancelLeavesTheFileUntouched) {
     term.esc();
     term.settle(300);
     EXPECT_EQ(e2e::ReadFile(file), original);
-    EXPECT_EQ(term.rowText(e2e::kFirstHexRow).rfind("00000000  00 01 02 03 04 05", 0), 0u)
+    EXPECT_TRUE(e2e::WaitForRowStart(term, e2e::kFirstHexRow, "00000000  00 01 02 03 04 05"))
         << term.rowText(e2e::kFirstHexRow);
 }
 

@@ -36,7 +36,7 @@ TEST_F(SearchEndToEnd, AHexPatternIsFoundAndHighlighted) {
     find("21 22 23", false);
     ASSERT_TRUE(term_.waitForText("Found at: 21")) << status();
     // The match's line is the top line; its three bytes are highlighted.
-    EXPECT_EQ(hexRow(0).rfind("00000020  20 21 22 23", 0), 0u) << hexRow(0);
+    EXPECT_TRUE(e2e::WaitForRowStart(term_, e2e::kFirstHexRow + 0, "00000020  20 21 22 23")) << hexRow(0);
     qtest::PtyCell before = term_.cellAt(10, e2e::kFirstHexRow);
     qtest::PtyCell match = term_.cellAt(13, e2e::kFirstHexRow);
     qtest::PtyCell matchText = term_.cellAt(60, e2e::kFirstHexRow);
@@ -55,7 +55,7 @@ TEST_F(SearchEndToEnd, ATextPatternIsFoundRegardlessOfCase) {
     open(bytes);
     find("quillon", true);
     ASSERT_TRUE(term_.waitForText("Found at: 12c")) << status();
-    EXPECT_EQ(hexRow(0).rfind("00000120", 0), 0u) << hexRow(0);
+    EXPECT_TRUE(e2e::WaitForRowStart(term_, e2e::kFirstHexRow + 0, "00000120")) << hexRow(0);
 }
 
 TEST_F(SearchEndToEnd, APatternThatIsNotThereIsNotFound) {
@@ -99,7 +99,7 @@ TEST_F(SearchEndToEnd, GoToAnOffsetInEachRadix) {
         EXPECT_NE(term_.screenText().find(c.shown), std::string::npos) << term_.screenText();
         term_.alt('o');
         term_.settle(200);
-        EXPECT_EQ(hexRow(0).rfind("000001f0", 0), 0u) << c.shown << ": " << hexRow(0);
+        EXPECT_TRUE(e2e::WaitForRowStart(term_, e2e::kFirstHexRow + 0, "000001f0")) << c.shown << ": " << hexRow(0);
     }
 }
 

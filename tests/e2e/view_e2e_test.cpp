@@ -33,9 +33,9 @@ protected:
 };
 
 TEST_F(ViewEndToEnd, ShowsTheFileAsRowsOfSixteenBytes) {
-    EXPECT_EQ(hexRow(0).rfind("00000000  00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f", 0), 0u)
+    EXPECT_TRUE(e2e::WaitForRowStart(term_, e2e::kFirstHexRow + 0, "00000000  00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f"))
         << hexRow(0);
-    EXPECT_EQ(hexRow(2).rfind(RowStart(0x20) + "20 21 22 23", 0), 0u) << hexRow(2);
+    EXPECT_TRUE(e2e::WaitForRowStart(term_, e2e::kFirstHexRow + 2, RowStart(0x20) + "20 21 22 23")) << hexRow(2);
     // Bytes 0x20..0x2f as characters in the text column.
     EXPECT_NE(hexRow(2).find(" !\"#$%&'()*+,-./"), std::string::npos) << hexRow(2);
     EXPECT_TRUE(e2e::WaitForTitle(term_, "16,000 bytes")) << term_.title();
@@ -43,26 +43,26 @@ TEST_F(ViewEndToEnd, ShowsTheFileAsRowsOfSixteenBytes) {
 
 TEST_F(ViewEndToEnd, KeysMoveThroughTheFile) {
     key(&qtest::PtyTerminal::down);
-    EXPECT_EQ(hexRow(0).rfind(RowStart(0x10), 0), 0u) << hexRow(0);
+    EXPECT_TRUE(e2e::WaitForRowStart(term_, e2e::kFirstHexRow + 0, RowStart(0x10))) << hexRow(0);
     key(&qtest::PtyTerminal::up);
-    EXPECT_EQ(hexRow(0).rfind(RowStart(0), 0), 0u) << hexRow(0);
+    EXPECT_TRUE(e2e::WaitForRowStart(term_, e2e::kFirstHexRow + 0, RowStart(0))) << hexRow(0);
 
     // A page keeps one line of the old page: 37 text rows, 36 lines a page.
     key(&qtest::PtyTerminal::pageDown);
-    EXPECT_EQ(hexRow(0).rfind(RowStart(36 * 16), 0), 0u) << hexRow(0);
+    EXPECT_TRUE(e2e::WaitForRowStart(term_, e2e::kFirstHexRow + 0, RowStart(36 * 16))) << hexRow(0);
 
     term_.write("\x1b[F");   // End: the last line one or two rows above the bottom
     term_.settle();
     uint32_t lastTop = 1000 - 37 + 2;
-    EXPECT_EQ(hexRow(0).rfind(RowStart(lastTop * 16), 0), 0u) << hexRow(0);
+    EXPECT_TRUE(e2e::WaitForRowStart(term_, e2e::kFirstHexRow + 0, RowStart(lastTop * 16))) << hexRow(0);
     EXPECT_NE(term_.screenText().find(RowStart(999 * 16)), std::string::npos);
 
     term_.write("\x1b[H");   // Home
     term_.settle();
-    EXPECT_EQ(hexRow(0).rfind(RowStart(0), 0), 0u) << hexRow(0);
+    EXPECT_TRUE(e2e::WaitForRowStart(term_, e2e::kFirstHexRow + 0, RowStart(0))) << hexRow(0);
 
     key(&qtest::PtyTerminal::right);   // one column to the right
-    EXPECT_EQ(hexRow(0).rfind("0000000  00 01", 0), 0u) << hexRow(0);
+    EXPECT_TRUE(e2e::WaitForRowStart(term_, e2e::kFirstHexRow + 0, "0000000  00 01")) << hexRow(0);
 }
 
 TEST_F(ViewEndToEnd, AResizeShowsMoreRowsAndDropsTheHorizontalBar) {
@@ -70,10 +70,10 @@ TEST_F(ViewEndToEnd, AResizeShowsMoreRowsAndDropsTheHorizontalBar) {
     term_.settle(200);
     EXPECT_EQ(term_.rowText(0).size() >= 100, true);
     // Wider than a row: no horizontal bar, so the last row shows file data.
-    EXPECT_EQ(term_.rowText(49).rfind(RowStart(46 * 16), 0), 0u) << term_.screenText();
+    EXPECT_TRUE(e2e::WaitForRowStart(term_, 49, RowStart(46 * 16))) << term_.screenText();
     term_.resize(60, 20);
     term_.settle(200);
-    EXPECT_EQ(hexRow(0).rfind(RowStart(0), 0), 0u) << hexRow(0);
+    EXPECT_TRUE(e2e::WaitForRowStart(term_, e2e::kFirstHexRow + 0, RowStart(0))) << hexRow(0);
 }
 
 TEST(ViewEndToEndLarge, AFileOfOneGibibyteOpensAndShowsItsEnd) {
