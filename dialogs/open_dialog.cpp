@@ -29,11 +29,11 @@ char patternBuffer[kNameCapacity];
 char pathBuffer[kNameCapacity];
 char textBuffer[kNameCapacity];
 
-void ReadCurrentDirectory(char* buffer) {
-    if (editor.longNames)
-        LongGetCurrentDirectory(buffer);
-    else
-        ShortGetCurrentDirectory(buffer, kNameCapacity);
+// False when the text does not fit 256 characters or cannot be read; the
+// buffer then holds whatever the failed call left in it.
+bool ReadCurrentDirectory(char* buffer) {
+    if (editor.longNames) return LongGetCurrentDirectory(buffer) == 0;
+    return ShortGetCurrentDirectory(buffer, kNameCapacity) != nullptr;
 }
 
 // Appends text when it fits the name buffer; false (and unchanged) when not.
@@ -137,13 +137,13 @@ void FillDirectoryList(HWND dialog) {
 }
 
 void FillFileList(HWND dialog) {
-    ReadCurrentDirectory(patternBuffer);
+    bool fits = ReadCurrentDirectory(patternBuffer);
     patternBuffer[kNameCapacity - 1] = '\0';
-    bool fits = EndsWithBackslash(patternBuffer) || Append(patternBuffer, "\\");
+    fits = fits && (EndsWithBackslash(patternBuffer) || Append(patternBuffer, "\\"));
     fits = fits && Append(patternBuffer, "*.*");
     SendDlgItemMessage(dialog, kFileList, LB_RESETCONTENT, 0, 0);
-    // A directory whose pattern does not fit is shown without files rather
-    // than with the files of some other directory.
+    // A directory whose text or pattern does not fit is shown without files
+    // rather than with the files of some other directory.
     if (!fits) return;
     ListEntries(dialog, kFileList, patternBuffer, editor.showHidden ? kHiddenAndSystem : 0, false);
 }

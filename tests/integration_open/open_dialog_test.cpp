@@ -221,6 +221,34 @@ TEST_F(OpenDialog, ATypedNameIsCutAt255Characters) {
     EXPECT_EQ(editor.fileSize, 1);
 }
 
+TEST_F(OpenDialog, FilesAreListedOnlyWhileTheDirectoryAndPatternFit) {
+    // Current-directory texts of 251 (D:\ and a), 252 (b), 203 (c) and 304
+    // characters (c\d): only a text of at most 251 leaves room for the
+    // backslash, *.* and the NUL.
+    const std::string a(248, 'a'), b(249, 'b'), c(200, 'c'), d(100, 'd');
+    for (const std::string& sub : {a, b, c, c + "/" + d}) {
+        dir_.Mkdir(sub);
+        dir_.Write(sub + "/in.bin", "in");
+    }
+    qsys::dos::InstallDrive('D', dir_.path());
+    ASSERT_EQ(SelectDrive(4), 0);
+    ASSERT_EQ(LongChangeDirectory(c.c_str()), 0);
+    ASSERT_EQ(LongChangeDirectory(d.c_str()), 0);
+    Start();
+    // Too deep to be read: no files at all, not those of another directory.
+    EXPECT_FALSE(ui::OnScreen(driver(), "in.bin"));
+    EXPECT_FALSE(ui::OnScreen(driver(), "alpha.bin"));
+    ASSERT_TRUE(ui_->Click(".."));
+    EXPECT_TRUE(ui::OnScreen(driver(), "in.bin"));
+    ASSERT_TRUE(ui_->Click(".."));
+    ASSERT_TRUE(ui_->Click(a.substr(0, 10)));
+    EXPECT_TRUE(ui::OnScreen(driver(), "in.bin"));
+    ASSERT_TRUE(ui_->Click(".."));
+    ASSERT_TRUE(ui_->Click(b.substr(0, 10)));
+    EXPECT_FALSE(ui::OnScreen(driver(), "in.bin"));
+    EXPECT_TRUE(ui::OnScreen(driver(), ".."));
+}
+
 TEST_F(OpenDialog, AnEmptyNameOpensNothing) {
     Start();
     ui_->Key(VK_RETURN, U'\r');
