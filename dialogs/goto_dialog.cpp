@@ -88,8 +88,9 @@ void ParseGotoValue(uint16_t radix) {
 }
 
 void FormatGotoValue(uint16_t radix) {
-    const unsigned long value = static_cast<unsigned long>(editor.gotoValue);
-    const char* format = radix == 0 ? "%lx" : radix == 2 ? "%lo" : "%lu";
+    // gotoValue is never negative, so it reads the same as signed or unsigned.
+    const long value = editor.gotoValue;
+    const char* format = radix == 0 ? "%lx" : radix == 2 ? "%lo" : "%li";
     snprintf(editor.gotoText, sizeof editor.gotoText, format, value);
 }
 
