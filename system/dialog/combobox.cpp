@@ -52,7 +52,9 @@ void OpenList(HWND hwnd) {
     if (!s || s->dropped) return;
     NotifyParent(hwnd, CBN_DROPDOWN);
     s = StateOf<ComboState>(hwnd);
-    if (!s || s->dropped || GetFocus() != hwnd) return;
+    // An empty list has nothing to choose: no box drops over the dialog.
+    // The owner may still fill it on CBN_DROPDOWN.
+    if (!s || s->dropped || GetFocus() != hwnd || s->list.count() == 0) return;
 
     CellSize cell = CharCell();
     CellExtent box = ClientCells(hwnd);

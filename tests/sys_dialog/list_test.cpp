@@ -344,3 +344,36 @@ TEST(ListBox, KeepsOneBarBesideItsFrameWhateverItsLength) {
     });
     h.run("LOADFILE");
 }
+
+// An empty drop-down list drops nothing over the dialog; the owner may
+// fill it when told it is about to drop, and then it drops.
+TEST(ComboBox, AnEmptyListDropsNothingUnlessFilledOnDropDown) {
+    Harness h;
+    static bool fillOnDrop = false;
+    h.onCommand = [](HWND d, int id, int code) {
+        if (id == 4 && code == CBN_DROPDOWN && fillOnDrop)
+            SendDlgItemMessage(d, 4, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("[-c-]"));
+        return TRUE;
+    };
+    static std::string bottom;
+    h.probe([](HWND d) {
+        bottom = H->driver.row(FindRow("└─"));
+        SetFocus(GetDlgItem(d, 4));
+        H->key(VK_DOWN, 0, ModAlt);
+    });
+    h.probe([](HWND d) {
+        EXPECT_EQ(CountCode(4, CBN_DROPDOWN), 1);
+        EXPECT_FALSE(SendDlgItemMessage(d, 4, CB_GETDROPPEDSTATE, 0, 0));
+        EXPECT_EQ(H->driver.row(FindRow("└─")), bottom);
+        EXPECT_EQ(CountCode(4, CBN_CLOSEUP), 0);
+        fillOnDrop = true;
+        H->key(VK_F4);
+    });
+    h.probe([](HWND d) {
+        EXPECT_TRUE(SendDlgItemMessage(d, 4, CB_GETDROPPEDSTATE, 0, 0));
+        POINT box = Harness::CellOf(GetDlgItem(d, 4));
+        EXPECT_NE(H->driver.row(box.y + 2).find("[-c-]"), std::string::npos);
+        EndDialog(d, 1);
+    });
+    h.run("LOADFILE");
+}
