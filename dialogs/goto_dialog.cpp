@@ -39,9 +39,7 @@ void GoTo(HWND dialog) {
     }
     editor.topLine = editor.gotoValue / 16;
     SetScrollPos(editor.mainWindow, SB_VERT, ScrollPosFor(editor.topLine), TRUE);
-    RECT rect = {editor.clientRect.left, editor.clientRect.top, editor.clientRect.right,
-                 editor.clientRect.bottom};
-    InvalidateRect(editor.mainWindow, &rect, TRUE);
+    InvalidateClient(editor.mainWindow);
     EndDialog(dialog, 1);
 }
 

@@ -23,12 +23,6 @@ constexpr UINT kStopSearchItem = 203;
 // under BytesMatch's folding).  Built when a search starts.
 int16_t fallback[256];
 
-void InvalidateClient() {
-    RECT rect = {editor.clientRect.left, editor.clientRect.top, editor.clientRect.right,
-                 editor.clientRect.bottom};
-    InvalidateRect(editor.mainWindow, &rect, TRUE);
-}
-
 void SetSearchTimer() { editor.searchTimer = SetTimer(nullptr, 0, 1, nullptr); }
 
 void KillSearchTimer() {
@@ -92,7 +86,7 @@ void StartSearch(FileOffset offset) {
     editor.searchRunning = 1;
     EnableMenuItem(editor.mainMenu, kStopSearchItem, MF_ENABLED);
     SetStatusMessage("Searching ...");
-    InvalidateClient();
+    InvalidateClient(editor.mainWindow);
     SetSearchTimer();
 }
 
@@ -179,5 +173,5 @@ void FinishSearch(bool aborted) {
     SetStatusMessage(editor.statusMessage);
     editor.searchRunning = 0;
     EnableMenuItem(editor.mainMenu, kStopSearchItem, MF_GRAYED);
-    InvalidateClient();
+    InvalidateClient(editor.mainWindow);
 }
