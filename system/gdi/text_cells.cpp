@@ -1,6 +1,7 @@
 // UTF-8 decoding for display.
 #include "text_cells.h"
 
+#include "display/utf8.h"
 
 namespace qsys::gdi {
 namespace {
@@ -38,19 +39,12 @@ char32_t CellChar(char32_t cp) {
 
 char32_t DecodeOne(const unsigned char* s, size_t i, size_t n, size_t* length) {
     *length = 1;
-    unsigned char b = s[i];
-    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0) return kReplacement;
-    char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        if (i + k >= n || (s[i + k] & 0xC0) != 0x80) return kReplacement;
-        cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    // Overlong forms are invalid: each of their bytes is one replacement.
-    static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[extra]) return kReplacement;
-    *length = static_cast<size_t>(extra) + 1;
-    return CellChar(cp);
+    if (s[i] < 0x80) return CellChar(s[i]);   // the common case, without a call
+    // Invalid and cut-short sequences: each byte is one replacement.
+    display::Utf8Step step = display::decodeUtf8(std::string_view(reinterpret_cast<const char*>(s) + i, n - i));
+    if (step.kind != display::Utf8Step::Kind::Char) return kReplacement;
+    *length = step.length;
+    return CellChar(step.ch);
 }
 
 std::u32string TextCells(const char* text, int count) {

@@ -2,7 +2,10 @@
 // window, mouse events to the capture window or the window under the cell,
 // terminal resizes and focus changes handled on the spot.
 #include <algorithm>
+#include <cstring>
+#include <string>
 
+#include "display/utf8.h"
 #include "window_manager.h"
 
 namespace qsys::user {
@@ -160,26 +163,10 @@ void HandleResize(int width, int height) {
 }  // namespace
 
 int EncodeUtf8(char32_t c, unsigned char* out) {
-    if (c < 0x80) {
-        out[0] = static_cast<unsigned char>(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
-        out[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        out[0] = static_cast<unsigned char>(0xE0 | (c >> 12));
-        out[1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-        out[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<unsigned char>(0xF0 | (c >> 18));
-    out[1] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
-    out[2] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-    out[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    return 4;
+    std::string bytes;
+    display::appendUtf8(bytes, c);
+    std::memcpy(out, bytes.data(), bytes.size());
+    return static_cast<int>(bytes.size());
 }
 
 bool IsDoubleClick(HWND hwnd, int col, int row) {
