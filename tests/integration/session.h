@@ -34,7 +34,7 @@ protected:
 
     void SetUp() override {
         // Read-only files refuse writes only to an ordinary user.
-        if (geteuid() == 0) ASSERT_TRUE(setgid(65534) == 0 && setuid(65534) == 0);
+        if (geteuid() == 0) { ASSERT_TRUE(setgid(65534) == 0 && setuid(65534) == 0); }
         char name[] = "/tmp/quillon-session-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         root = name;
@@ -52,7 +52,7 @@ protected:
     std::string MakeFile(const std::string& name, const std::vector<uint8_t>& bytes, mode_t mode = 0644) {
         int fd = open(Host(name).c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
         EXPECT_GE(fd, 0);
-        if (!bytes.empty()) EXPECT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        if (!bytes.empty()) { EXPECT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
         close(fd);
         chmod(Host(name).c_str(), mode);
         return Host(name);

@@ -83,7 +83,7 @@ TEST_F(Editing, TheTextColumnStoresCodes32To127) {
         EnterCharacter(window, static_cast<uint8_t>(ch));
         const bool stored = ch >= 32 && ch <= 127;
         EXPECT_EQ(editor.cursor, stored ? before + 1 : before) << ch;
-        if (stored) EXPECT_EQ(At(before), ch);
+        if (stored) { EXPECT_EQ(At(before), ch); }
     }
     EXPECT_EQ(editor.cursor, 96);
     EXPECT_EQ(PaintsSince(), 1);

@@ -206,7 +206,7 @@ TEST(LineSpans, SpansThatDrawNothing) {
     // No mark: nothing on the line that holds markStart.
     editor.markLength = 0;
     editor.markStart = 20;
-    if (MarkSpanOnLine(16, 32, &first, &last)) EXPECT_LT(last, first);
+    if (MarkSpanOnLine(16, 32, &first, &last)) { EXPECT_LT(last, first); }
 }
 
 TEST(LineSpans, CursorCountsTheNextLinesFirstByte) {

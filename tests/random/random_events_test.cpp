@@ -86,13 +86,13 @@ protected:
     void CheckInvariants(int event) {
         SCOPED_TRACE("after event " + std::to_string(event));
         ASSERT_LE(editor.editMode, 2);
-        if (editor.editMode == 0) ASSERT_EQ(editor.cursor, -1);
+        if (editor.editMode == 0) { ASSERT_EQ(editor.cursor, -1); }
         if (editor.cursor != -1) {
             ASSERT_GE(editor.cursor, 0);
             ASSERT_LT(editor.cursor, editor.fileSize);
         }
         ASSERT_GE(editor.windowBase, 0);
-        if (editor.modified) ASSERT_LT(editor.windowBase, editor.fileSize);
+        if (editor.modified) { ASSERT_LT(editor.windowBase, editor.fileSize); }
         ASSERT_LE(editor.nibble, 1);
         ASSERT_GE(editor.scrollScale, 1);
         ASSERT_GE(editor.scrollMax, 1);

@@ -191,7 +191,7 @@ TEST(InputDecoder, FuzzedInputIsSafeAndIndependentOfSplits) {
                 EXPECT_FALSE(e.ch < 0x20 || e.ch == 0x7F || (e.ch >= 0x80 && e.ch <= 0x9F)) << int(e.ch);
                 EXPECT_EQ(e.vk, 0);
             }
-            if (e.type == T::Key && e.vk == 0 && !e.pasted) EXPECT_GE(e.ch, 0x1Cu);
+            if (e.type == T::Key && e.vk == 0 && !e.pasted) { EXPECT_GE(e.ch, 0x1Cu); }
         }
         InputDecoder d(25);
         size_t at = 0;
