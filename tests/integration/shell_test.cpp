@@ -160,6 +160,22 @@ TEST_F(Shell, HelpOpensTheViewerAndIsRemembered) {
     EXPECT_NE(ScreenText(), before);
 }
 
+TEST_F(Shell, QuittingWithHelpOpenClosesTheViewerToo) {
+    const std::string name = MakeFile("a.bin", Pattern(20));
+    Start({name});
+    Alt('H');
+    Key('H', U'h');
+    ASSERT_TRUE(OnScreen("Quillon Help")) << ScreenText();
+    ClickCell(1, 10);   // the main window, beside the viewer, becomes active
+    Alt('F');
+    Key('X', U'x');
+    ASSERT_TRUE(OnScreen("Are you sure you want to quit?")) << ScreenText();
+    Enter();
+    int code = -1;
+    ASSERT_TRUE(WaitExit(&code));
+    EXPECT_EQ(code, 0);
+}
+
 TEST_F(Shell, TheBlankMenuItemDoesNothing) {
     const std::string name = MakeFile("a.bin", Pattern(20));
     Start({name});
