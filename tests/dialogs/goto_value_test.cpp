@@ -10,7 +10,7 @@ namespace {
 constexpr uint16_t kHex = 0, kDec = 1, kOct = 2;
 
 FileOffset Parse(uint16_t radix, const char* text) {
-    strncpy(editor.gotoText, text, sizeof editor.gotoText - 1);
+    if (text != editor.gotoText) strncpy(editor.gotoText, text, sizeof editor.gotoText - 1);
     editor.gotoText[sizeof editor.gotoText - 1] = '\0';
     editor.gotoValue = 12345;   // must be overwritten in every case
     ParseGotoValue(radix);
