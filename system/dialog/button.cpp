@@ -207,13 +207,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 void RegisterButtonClass(HINSTANCE instance) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = ButtonProc;
-    wc.cbWndExtra = kExtraBytes;
-    wc.hInstance = instance;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1));
-    wc.lpszClassName = "BUTTON";
-    RegisterClass(&wc);
+    RegisterSystemClass(instance, "BUTTON", ButtonProc, 0, COLOR_WINDOW);
 }
 
 }  // namespace qsys::dialog

@@ -412,22 +412,9 @@ LRESULT CALLBACK ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 }  // namespace
 
 void RegisterComboBoxClass(HINSTANCE instance) {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ComboProc;
-    wc.cbWndExtra = kExtraBytes;
-    wc.hInstance = instance;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1));
-    wc.lpszClassName = "COMBOBOX";
-    RegisterClass(&wc);
+    RegisterSystemClass(instance, "COMBOBOX", ComboProc, CS_DBLCLKS, COLOR_WINDOW);
 
-    WNDCLASS list{};
-    list.lpfnWndProc = ComboListProc;
-    list.cbWndExtra = kExtraBytes;
-    list.hInstance = instance;
-    list.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1));
-    list.lpszClassName = kComboListClass;
-    RegisterClass(&list);
+    RegisterSystemClass(instance, kComboListClass, ComboListProc, 0, COLOR_WINDOW);
 }
 
 }  // namespace qsys::dialog

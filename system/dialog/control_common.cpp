@@ -128,4 +128,15 @@ void LabelCells(HDC hdc, int col, int row, int maxCols, std::string_view label, 
              DT_SINGLELINE | DT_LEFT | (noPrefix ? DT_NOPREFIX : 0));
 }
 
+void RegisterSystemClass(HINSTANCE instance, LPCSTR name, WNDPROC proc, UINT style, int backgroundColor) {
+    WNDCLASS wc{};
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = kExtraBytes;
+    wc.hInstance = instance;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(backgroundColor + 1));
+    wc.lpszClassName = name;
+    RegisterClass(&wc);
+}
+
 }  // namespace qsys::dialog

@@ -65,6 +65,10 @@ bool IsClass(HWND hwnd, const char* name);
 // Drawing in cell coordinates on a DC of the window.
 void FillCells(HDC hdc, int col, int row, int cols, int rows, COLORREF color);
 void TextCells(HDC hdc, int col, int row, std::string_view text, COLORREF fg, COLORREF bg);
+
+// Registers one of the system's window classes: its window extra bytes are
+// kExtraBytes, its background the system colour given.
+void RegisterSystemClass(HINSTANCE instance, LPCSTR name, WNDPROC proc, UINT style, int backgroundColor);
 // A label whose '&' underlines the next character; clipped to maxCols.
 void LabelCells(HDC hdc, int col, int row, int maxCols, std::string_view label, COLORREF fg,
                 COLORREF bg, bool noPrefix = false);

@@ -64,13 +64,7 @@ LRESULT DefaultDialogMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 }  // namespace
 
 void RegisterDialogClass(HINSTANCE instance) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = DefDlgProc;
-    wc.cbWndExtra = kExtraBytes;
-    wc.hInstance = instance;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1));
-    wc.lpszClassName = kDialogClass;
-    RegisterClass(&wc);
+    RegisterSystemClass(instance, kDialogClass, DefDlgProc, 0, COLOR_WINDOW);
 }
 
 }  // namespace qsys::dialog

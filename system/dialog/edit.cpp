@@ -261,13 +261,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }  // namespace
 
 void RegisterEditClass(HINSTANCE instance) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = EditProc;
-    wc.cbWndExtra = kExtraBytes;
-    wc.hInstance = instance;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1));
-    wc.lpszClassName = "EDIT";
-    RegisterClass(&wc);
+    RegisterSystemClass(instance, "EDIT", EditProc, 0, COLOR_BTNFACE);
 }
 
 }  // namespace qsys::dialog

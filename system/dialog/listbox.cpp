@@ -255,14 +255,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 }  // namespace
 
 void RegisterListBoxClass(HINSTANCE instance) {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ListBoxProc;
-    wc.cbWndExtra = kExtraBytes;
-    wc.hInstance = instance;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1));
-    wc.lpszClassName = "LISTBOX";
-    RegisterClass(&wc);
+    RegisterSystemClass(instance, "LISTBOX", ListBoxProc, CS_DBLCLKS, COLOR_WINDOW);
 }
 
 }  // namespace qsys::dialog

@@ -68,12 +68,7 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 void RegisterStaticClass(HINSTANCE instance) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = StaticProc;
-    wc.hInstance = instance;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1));
-    wc.lpszClassName = "STATIC";
-    RegisterClass(&wc);
+    RegisterSystemClass(instance, "STATIC", StaticProc, 0, COLOR_WINDOW);
 }
 
 }  // namespace qsys::dialog
