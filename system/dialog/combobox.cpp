@@ -413,7 +413,6 @@ LRESULT CALLBACK ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
 void RegisterComboBoxClass(HINSTANCE instance) {
     RegisterSystemClass(instance, "COMBOBOX", ComboProc, CS_DBLCLKS, COLOR_WINDOW);
-
     RegisterSystemClass(instance, kComboListClass, ComboListProc, 0, COLOR_WINDOW);
 }
 
