@@ -95,10 +95,14 @@ void AssignShortNames(const std::string& hostPath, std::vector<DirEntry>& entrie
         }
     }
     for (const auto& [longName, alias] : given) taken.insert(alias);
+    // Names that share their first characters number on from the last one
+    // given, so a directory of many such names costs no more than one pass.
+    std::map<std::string, unsigned> nextNumber;
     for (DirEntry* entry : fresh) {
         std::string base, ext;
         AliasParts(entry->longName, base, ext);
-        for (unsigned n = 1;; ++n) {
+        unsigned& next = nextNumber[base + "." + ext];
+        for (unsigned n = std::max(next, 1u);; ++n) {
             std::string tail = "~" + std::to_string(n);
             std::string alias = base.substr(0, 8 - std::min<size_t>(8, tail.size())) + tail;
             if (!ext.empty()) alias += "." + ext;
@@ -106,6 +110,7 @@ void AssignShortNames(const std::string& hostPath, std::vector<DirEntry>& entrie
                 entry->shortName = alias;
                 entry->hasAlias = true;
                 given[entry->longName] = alias;
+                next = n + 1;
                 break;
             }
         }
