@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,10 +15,22 @@
 
 namespace e2e {
 
+// A path in the temporary directory for this test process; whatever is made
+// there is removed when the process ends.
 inline std::string TempPath(const std::string& name) {
+    static std::vector<std::string> made;
+    static const bool cleanUp = [] {
+        std::atexit([] {
+            std::error_code ignored;
+            for (const std::string& path : made) std::filesystem::remove_all(path, ignored);
+        });
+        return true;
+    }();
+    (void)cleanUp;
     std::string dir = ::testing::TempDir();
     if (!dir.empty() && dir.back() != '/') dir += '/';
-    return dir + "quillon_e2e_" + std::to_string(::getpid()) + "_" + name;
+    made.push_back(dir + "quillon_e2e_" + std::to_string(::getpid()) + "_" + name);
+    return made.back();
 }
 
 // A file holding `bytes`.
