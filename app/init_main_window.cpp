@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "document/open_document.h"
+#include "edit/edit_mode.h"
 #include "view/scrolling.h"
 
 namespace {
@@ -41,8 +42,7 @@ bool InitMainWindow(HINSTANCE instance, LPSTR commandLine, int showCommand) {
     editor.fixedFont = GetStockObject(SYSTEM_FIXED_FONT);
     editor.editMode = 0;
     editor.cursor = -1;
-    ModifyMenu(editor.mainMenu, 204, MF_BYCOMMAND | MF_BITMAP, 204, editor.viewBitmap);
-    DrawMenuBar(editor.mainWindow);
+    ShowModeBitmap(editor.mainWindow, editor.viewBitmap);
 
     ReadClientRect(editor.mainWindow);
     editor.searchFlags = 0;

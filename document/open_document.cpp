@@ -7,6 +7,7 @@
 
 #include "document/status_text.h"
 #include "document/window_buffer.h"
+#include "edit/edit_mode.h"
 #include "platform/directory_services.h"
 #include "view/scrolling.h"
 
@@ -24,8 +25,7 @@ void CopyName(char* to, const char* from) {
 }
 
 void ShowViewBitmap() {
-    ModifyMenu(editor.mainMenu, 204, MF_BYCOMMAND | MF_BITMAP, 204, editor.viewBitmap);
-    DrawMenuBar(editor.mainWindow);
+    ShowModeBitmap(editor.mainWindow, editor.viewBitmap);
 }
 
 }  // namespace
@@ -120,8 +120,6 @@ void OpenDocument(const char* name) {
     editor.hScroll = 0;
     SetScrollPos(editor.mainWindow, SB_HORZ, 0, TRUE);
     SetStatusMessage("");
-    RECT rect = {editor.clientRect.left, editor.clientRect.top, editor.clientRect.right,
-                 editor.clientRect.bottom};
-    InvalidateRect(editor.mainWindow, &rect, TRUE);
+    InvalidateClient(editor.mainWindow);
     UpdateTitle();
 }

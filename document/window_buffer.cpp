@@ -4,13 +4,9 @@
 
 #include <qdos.h>
 
-namespace {
+#include "view/scrolling.h"
 
-void InvalidateClient() {
-    RECT rect = {editor.clientRect.left, editor.clientRect.top, editor.clientRect.right,
-                 editor.clientRect.bottom};
-    InvalidateRect(editor.mainWindow, &rect, TRUE);
-}
+namespace {
 
 // Writes the file's part of the window back at its own offset, never past
 // the end of the file.  False when the bytes did not all reach the file.
@@ -50,7 +46,7 @@ void CommitWindow() {
         }
     }
     editor.committing = 0;
-    InvalidateClient();
+    InvalidateClient(editor.mainWindow);
 }
 
 void LoadWindowAt(FileOffset offset) {

@@ -14,11 +14,6 @@ constexpr int kHexLast = 56;
 constexpr int kTextFirst = 59;
 constexpr int kTextLast = 74;
 
-void ShowModeBitmap(HWND window, HBITMAP bitmap) {
-    ModifyMenu(editor.mainMenu, 204, MF_BYCOMMAND | MF_BITMAP, 204, bitmap);
-    DrawMenuBar(window);
-}
-
 // The value of a hex digit, or -1.
 int HexDigitValue(uint8_t ch) {
     if (ch >= '0' && ch <= '9') return ch - '0';
@@ -59,6 +54,11 @@ void StoreAtCursor(uint8_t value) {
 }
 
 }  // namespace
+
+void ShowModeBitmap(HWND window, HBITMAP bitmap) {
+    ModifyMenu(editor.mainMenu, 204, MF_BYCOMMAND | MF_BITMAP, 204, bitmap);
+    DrawMenuBar(window);
+}
 
 void ToggleEditMode(HWND window) {
     if (editor.searchRunning) return;

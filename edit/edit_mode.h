@@ -4,6 +4,8 @@
 #include "state/editor_state.h"
 
 void ToggleEditMode(HWND window);
+// Shows the bitmap as the View mode item (204) of the menu bar.
+void ShowModeBitmap(HWND window, HBITMAP bitmap);
 void PlaceCursorAtClick(HWND window, int x, int y);
 void EnterCharacter(HWND window, uint8_t ch);
 void AdvanceCursor();
