@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/pty_terminal.h"
+#include "support/test_files.h"
 
 namespace e2e {
 
@@ -36,22 +36,12 @@ inline std::string TempPath(const std::string& name) {
 // A file holding `bytes`.
 inline std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string path = TempPath(name);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_TRUE(qtest::WriteHostFile(path, bytes)) << path;
     return path;
 }
 
-// n bytes whose value is their offset modulo 251: every row differs.
-inline std::vector<uint8_t> Counting(size_t n) {
-    std::vector<uint8_t> bytes(n);
-    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i % 251);
-    return bytes;
-}
-
-inline std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
+inline std::vector<uint8_t> Counting(size_t n) { return qtest::CountingBytes(n); }
+inline std::vector<uint8_t> ReadFile(const std::string& path) { return qtest::ReadHostFile(path); }
 
 // Starts Quillon on the arguments and waits for its first screen.
 inline void StartQuillon(qtest::PtyTerminal& term, const std::vector<std::string>& args,

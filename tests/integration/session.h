@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runtime/startup.h"
+#include "support/test_files.h"
 #include "state/editor_state.h"
 
 namespace quillon_test {
@@ -50,27 +51,12 @@ protected:
 
     std::string Host(const std::string& name) const { return root + "/" + name; }
     std::string MakeFile(const std::string& name, const std::vector<uint8_t>& bytes, mode_t mode = 0644) {
-        int fd = open(Host(name).c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-        EXPECT_GE(fd, 0);
-        if (!bytes.empty()) { EXPECT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-        close(fd);
-        chmod(Host(name).c_str(), mode);
+        EXPECT_TRUE(qtest::WriteHostFile(Host(name), bytes, mode)) << name;
         return Host(name);
     }
-    static std::vector<uint8_t> Pattern(size_t size) {
-        std::vector<uint8_t> bytes(size);
-        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i % 251);
-        return bytes;
-    }
-    std::vector<uint8_t> ReadHost(const std::string& name) {
-        std::vector<uint8_t> out;
-        int fd = open(Host(name).c_str(), O_RDONLY);
-        uint8_t chunk[4096];
-        ssize_t got;
-        while (fd >= 0 && (got = read(fd, chunk, sizeof chunk)) > 0) out.insert(out.end(), chunk, chunk + got);
-        if (fd >= 0) close(fd);
-        return out;
-    }
+    // A file whose byte i is i mod 251, so every window looks different.
+    static std::vector<uint8_t> Pattern(size_t size) { return qtest::CountingBytes(size); }
+    std::vector<uint8_t> ReadHost(const std::string& name) { return qtest::ReadHostFile(Host(name)); }
 
     void Start(std::vector<std::string> args, int width = 100, int height = 40) {
         args.insert(args.begin(), "quillon");

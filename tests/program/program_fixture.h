@@ -20,6 +20,7 @@
 #include "dos/host_dos.h"
 #include "runtime/kernel.h"
 #include "state/editor_state.h"
+#include "support/test_files.h"
 #include "user/window_system.h"
 
 class ProgramTest : public testing::Test {
@@ -62,28 +63,12 @@ protected:
         return dos;
     }
     std::string MakeFile(const std::string& name, const std::vector<uint8_t>& bytes, mode_t mode = 0644) {
-        int fd = open(Host(name).c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-        EXPECT_GE(fd, 0);
-        if (!bytes.empty()) { EXPECT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-        close(fd);
-        chmod(Host(name).c_str(), mode);
+        EXPECT_TRUE(qtest::WriteHostFile(Host(name), bytes, mode)) << name;
         return Dos(Host(name));
     }
     // A file whose byte i is i mod 251, so every window looks different.
-    static std::vector<uint8_t> Pattern(size_t size) {
-        std::vector<uint8_t> bytes(size);
-        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i % 251);
-        return bytes;
-    }
-    std::vector<uint8_t> ReadHost(const std::string& name) {
-        std::vector<uint8_t> out;
-        int fd = open(Host(name).c_str(), O_RDONLY);
-        uint8_t chunk[4096];
-        ssize_t got;
-        while (fd >= 0 && (got = read(fd, chunk, sizeof chunk)) > 0) out.insert(out.end(), chunk, chunk + got);
-        if (fd >= 0) close(fd);
-        return out;
-    }
+    static std::vector<uint8_t> Pattern(size_t size) { return qtest::CountingBytes(size); }
+    std::vector<uint8_t> ReadHost(const std::string& name) { return qtest::ReadHostFile(Host(name)); }
     void OpenFile(const std::string& name, const std::vector<uint8_t>& bytes) {
         OpenDocument(MakeFile(name, bytes).c_str());
         ASSERT_GT(editor.fileHandle, 0);
