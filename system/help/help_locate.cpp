@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "runtime/startup.h"
-
 namespace qsys::help {
 namespace fs = std::filesystem;
 namespace {
@@ -35,14 +33,10 @@ bool IsRegularFile(const fs::path& path) {
 
 }  // namespace
 
-std::vector<std::string> HelpSearchDirectories() {
-    std::vector<std::string> directories;
-    const std::string programDirectory = ProgramDirectory();
-    if (!programDirectory.empty()) directories.push_back(programDirectory);
-    directories.push_back("/usr/local/share/quillon");
-    directories.push_back("/usr/share/quillon");
-    directories.push_back(".");
-    return directories;
+std::vector<std::string> HelpSearchDirectories(const std::string& programDirectory) {
+    if (programDirectory.empty()) return {};
+    const fs::path directory(programDirectory);
+    return {(directory.parent_path() / "share" / "quillon").string(), directory.string()};
 }
 
 std::string LocateHelpFile(std::string_view name, const std::vector<std::string>& directories) {

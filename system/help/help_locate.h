@@ -1,7 +1,8 @@
 // Finding and reading a help file.  Programs name their help file without a
-// path; it is looked for beside the executable, then in the installed data
-// directories, then in the current directory, matching the name without
-// regard to case.
+// path; it is looked for in the data directory of an installed program
+// (<prefix>/share/quillon beside <prefix>/bin), then beside the executable as
+// in a build tree, matching the name without regard to case.  No install
+// path is built in, so an installed tree may be moved anywhere.
 #pragma once
 
 #include <optional>
@@ -11,8 +12,8 @@
 
 namespace qsys::help {
 
-// The directories searched, in order.
-std::vector<std::string> HelpSearchDirectories();
+// The directories searched, in order, for a program in programDirectory.
+std::vector<std::string> HelpSearchDirectories(const std::string& programDirectory);
 
 // The host path of the first regular file called `name` (its last path
 // component, case-insensitively) in one of the directories, or "".

@@ -13,6 +13,7 @@
 #include "help/help_document.h"
 #include "help/help_layout.h"
 #include "help/help_locate.h"
+#include "runtime/startup.h"
 
 namespace qsys::help {
 namespace {
@@ -67,7 +68,7 @@ Topic TextTopic(std::string title, std::vector<std::string> paragraphs) {
 
 void LoadDocument(const char* helpFile) {
     const std::string name = SanitizeText(helpFile);
-    const std::string path = LocateHelpFile(helpFile, HelpSearchDirectories());
+    const std::string path = LocateHelpFile(helpFile, HelpSearchDirectories(ProgramDirectory()));
     std::optional<std::string> text;
     if (!path.empty()) text = ReadHelpFile(path);
     HelpDocument& document = State().document;
@@ -76,8 +77,8 @@ void LoadDocument(const char* helpFile) {
         document = {};
         document.topics.push_back(TextTopic(
             kCaption, {"Help file not found: " + name,
-                       "It is looked for beside the program, in /usr/local/share/quillon, in "
-                       "/usr/share/quillon and in the current directory."}));
+                       "It is looked for in share/quillon beside the program's bin directory, "
+                       "then beside the program."}));
     } else if (document.topics.empty()) {
         document.topics.push_back(TextTopic(kCaption, {"The help file " + name + " holds no topics."}));
         document.indexTopic = 0;

@@ -1,11 +1,86 @@
-// The process's entry: the terminal driver under the window system.
+// The process's entry: its options first, then the program on the terminal
+// driver.  Options that only print (help, version) never touch the terminal.
+#include <cstdio>
+
 #include "display/terminal_driver.h"
+#include "runtime/options.h"
 #include "runtime/startup.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+constexpr const char* kUsageLine = "Usage: quillon [OPTION]... [FILE]";
+
+int PrintHelp(const char*);
+int PrintVersion(const char*);
+
+constexpr qsys::CommandOption kOptions[] = {
+    {"-h", "--help", nullptr, "show this help and exit", PrintHelp},
+    {"-V", "--version", nullptr, "show the version and exit", PrintVersion},
+};
+
+int PrintHelp(const char*) {
+    std::printf("%s\n", kUsageLine);
+    std::fputs(
+        "A hex viewer and in-place byte editor for the terminal, with a classic\n"
+        "windowed interface. FILE opens as a hex dump; without it the Open file\n"
+        "dialog comes first. Bytes are overwritten in place and written only after\n"
+        "\"Do you want to save the changes?\"; a file's length never changes.\n"
+        "\n"
+        "Options:\n",
+        stdout);
+    qsys::PrintOptionLines(stdout, kOptions);
+    std::fputs(
+        "  --                   end of options: a file named -x opens with 'quillon -- -x'\n"
+        "\n"
+        "Keys to start with:\n"
+        "  arrows, Page Up, Page Down, Home, End   move through the file\n"
+        "  F10, or Alt and the underlined letter   the menus: File, Search, Help\n"
+        "  File > Go to offset                     jump to an offset (hex, dec or oct)\n"
+        "  Search > Find, then F3                  find bytes or text, then the next match\n"
+        "  the VIEW lamp on the menu bar           edit mode: type hex digits or characters\n"
+        "  Help > Help                             the full help\n"
+        "To quit: Alt+F4 or File > Exit, then Enter to confirm.\n"
+        "\n"
+        "Environment:\n"
+        "  TERM            the terminal type, looked up in terminfo\n"
+        "  COLORTERM       truecolor or 24bit: the terminal shows 24-bit colour\n"
+        "  ESCDELAY        milliseconds that tell a lone Esc from Alt (default 25)\n"
+        "  QUILLON_WINVER  the system version reported, e.g. 3.10 for 8.3 names only\n"
+        "\n"
+        "See quillon(1) for more.\n",
+        stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+int PrintVersion(const char*) {
+    std::printf("quillon %s\n", QUILLON_VERSION);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+int RunOnTerminal(const char* programName, const char* file) {
     qsys::display::TerminalDriver driver;
     if (!driver.ok()) return 1;   // the driver has said why on stderr
-    int code = qsys::RunProgram(driver, argc, argv);
+    const char* argv[] = {programName, file, nullptr};
+    int code = qsys::RunProgram(driver, file ? 2 : 1, argv);
     driver.shutdown();
     return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* const* words = argv;
+    const size_t wordCount = argc > 1 ? static_cast<size_t>(argc - 1) : 0;
+    const qsys::ParsedArguments parsed = qsys::ParseArguments({words + (argc > 0 ? 1 : 0), wordCount}, kOptions);
+    switch (parsed.outcome) {
+    case qsys::ParsedArguments::Outcome::RunOption:
+        return parsed.option->run(parsed.argument.c_str());
+    case qsys::ParsedArguments::Outcome::Error:
+        std::fprintf(stderr, "quillon: %s\n%s\nTry 'quillon --help' for more information.\n",
+                     parsed.error.c_str(), kUsageLine);
+        return 2;
+    case qsys::ParsedArguments::Outcome::OpenFile:
+        break;
+    }
+    return RunOnTerminal(argc > 0 && argv[0] ? argv[0] : "quillon", parsed.file ? parsed.file->c_str() : nullptr);
 }

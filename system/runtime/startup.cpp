@@ -16,19 +16,21 @@ namespace {
 
 std::string g_programDirectory;
 
+// The kernel's link names the executable itself, whatever argv[0] says and
+// through any symbolic link; argv[0] stands in only where /proc is missing.
 std::string ExecutableDirectory(const char* argv0) {
     std::error_code error;
-    std::filesystem::path exe;
-    if (argv0 && std::string(argv0).find('/') != std::string::npos)
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error && argv0 && std::string(argv0).find('/') != std::string::npos)
         exe = std::filesystem::weakly_canonical(argv0, error);
-    if (exe.empty() || error) exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return ".";
+    if (error || exe.empty()) return ".";
     return exe.parent_path().string();
 }
 
 }  // namespace
 
 std::string ProgramDirectory() { return g_programDirectory; }
+void SetProgramDirectory(std::string directory) { g_programDirectory = std::move(directory); }
 
 int RunProgram(display::Driver& driver, int argc, const char* const* argv) {
     // The drive table sets itself up from the host on first use, so drives a

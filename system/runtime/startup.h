@@ -23,6 +23,8 @@ int RunProgram(display::Driver& driver, int argc, const char* const* argv);
 // The directory that holds the running executable (files installed beside
 // it, such as help files, are found there).
 std::string ProgramDirectory();
+// Names it where the window system runs without RunProgram (tests).
+void SetProgramDirectory(std::string directory);
 
 // A whole program on the headless driver, for integration tests.
 class HeadlessSession {

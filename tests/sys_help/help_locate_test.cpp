@@ -50,3 +50,11 @@ TEST(HelpLocate, SearchesTheDirectoriesInOrder) {
     EXPECT_EQ(ReadHelpFile(upper), std::optional<std::string>("upper"));
     EXPECT_EQ(ReadHelpFile(tree.dir("nothing")), std::nullopt);
 }
+
+TEST(HelpLocate, LooksInTheInstalledDataDirectoryThenBesideTheProgram) {
+    EXPECT_EQ(HelpSearchDirectories("/opt/q/bin"),
+              (std::vector<std::string>{"/opt/q/share/quillon", "/opt/q/bin"}));
+    EXPECT_EQ(HelpSearchDirectories("/srv/build"),
+              (std::vector<std::string>{"/srv/share/quillon", "/srv/build"}));
+    EXPECT_TRUE(HelpSearchDirectories("").empty());
+}

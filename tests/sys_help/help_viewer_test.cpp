@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "help_session.h"
+#include "runtime/startup.h"
 
 using namespace helptest;
 namespace fs = std::filesystem;
@@ -31,22 +32,21 @@ std::string FixtureText() {
     return text;
 }
 
-// Each test runs in a directory of its own that holds the help file, found
-// there as the current directory.
+// Each test runs with a directory of its own that holds the help file, found
+// there as the program's directory.
 class HelpViewer : public ::testing::Test {
 protected:
     void SetUp() override {
-        old_ = fs::current_path();
         dir_ = fs::temp_directory_path() / ("help_viewer_" + std::to_string(::getpid()));
         fs::create_directories(dir_);
         std::ofstream(dir_ / "hlptest.hlp", std::ios::binary) << FixtureText();
-        fs::current_path(dir_);
+        qsys::SetProgramDirectory(dir_.string());
     }
     void TearDown() override {
-        fs::current_path(old_);
+        qsys::SetProgramDirectory("");
         fs::remove_all(dir_);
     }
-    fs::path old_, dir_;
+    fs::path dir_;
 };
 
 bool NoControlCharacters(const qsys::display::Screen& screen) {
