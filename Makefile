@@ -1,10 +1,15 @@
 # The two commands of the README: `make run` builds Quillon and opens the
-# sample file; `make test` builds everything and runs every test.
+# sample file; `make test` builds everything and runs every test.  Then
+# `make install` / `make uninstall` (PREFIX, DESTDIR) and `make deb`.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SAMPLE = $(BUILD)/sample.bin
+PREFIX ?= /usr/local
+DESTDIR ?=
+# What the last `make install` put where, for `make uninstall`.
+MANIFEST ?= $(BUILD)/installed-files.txt
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build program run test bench install uninstall deb clean
 
 all: build
 
@@ -17,11 +22,15 @@ $(BUILD)/Makefile: CMakeLists.txt
 build: deps $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The program alone (with its help file beside it), without tests or benchmarks.
+program: deps $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS) --target quillon
+
 $(SAMPLE): tools/make-sample.sh
 	@mkdir -p $(BUILD)
 	bash tools/make-sample.sh $@
 
-run: build $(SAMPLE)
+run: program $(SAMPLE)
 	cd $(BUILD) && ./quillon sample.bin
 
 # The random-event test runs a second time under AddressSanitizer and
@@ -34,6 +43,18 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# A stripped binary, the help file and the man page under
+# $(DESTDIR)$(PREFIX); the list of installed files is kept for uninstall.
+install: program
+	bash tools/install.sh "$(BUILD)" "$(PREFIX)" "$(DESTDIR)" "$(MANIFEST)"
+
+uninstall:
+	bash tools/uninstall.sh "$(MANIFEST)"
+
+deb: program
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/package/*.deb
 
 clean:
 	rm -rf $(BUILD)
