@@ -79,7 +79,7 @@ TEST(Install, MakeInstallHonoursPrefixAndDestdirAndUninstallRemovesExactlyThat) 
     const std::string make = "make -C " QUILLON_SOURCE_DIR " BUILD=" QUILLON_BUILD_DIR " PREFIX=" + prefix +
                              " DESTDIR=" + stage + " MANIFEST=" + manifest;
     ASSERT_EQ(Shell(make + " install"), 0);
-    const std::vector<std::string> installed = {tree + "/bin/quillon", tree + "/share/man/man1/quillon.1",
+    const std::vector<std::string> installed = {tree + "/bin/quillon", tree + "/share/man/man1/quillon.1.gz",
                                                 tree + "/share/quillon/QUILLON.HLP"};
     EXPECT_EQ(Lines(manifest), installed);
     for (const std::string& path : installed) EXPECT_TRUE(fs::is_regular_file(path)) << path;
@@ -125,7 +125,7 @@ TEST(Install, DebianPackageInstallsAndPurgesCleanly) {
     const std::string dpkg = "dpkg --instdir=" + instdir + " --admindir=" + admindir +
                              " --force-not-root --force-script-chrootless";
     ASSERT_EQ(Shell(dpkg + " --install " + deb), 0);
-    for (const char* path : {"/usr/bin/quillon", "/usr/share/quillon/QUILLON.HLP", "/usr/share/man/man1/quillon.1"})
+    for (const char* path : {"/usr/bin/quillon", "/usr/share/quillon/QUILLON.HLP", "/usr/share/man/man1/quillon.1.gz"})
         EXPECT_TRUE(fs::is_regular_file(instdir + path)) << path;
     EXPECT_EQ(CommandOutput(instdir + "/usr/bin/quillon --version"), std::string("quillon ") + QUILLON_VERSION + "\n");
     ASSERT_EQ(Shell(dpkg + " --purge quillon"), 0);
