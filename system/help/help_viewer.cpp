@@ -68,17 +68,19 @@ Topic TextTopic(std::string title, std::vector<std::string> paragraphs) {
 
 void LoadDocument(const char* helpFile) {
     const std::string name = SanitizeText(helpFile);
-    const std::string path = LocateHelpFile(helpFile, HelpSearchDirectories(ProgramDirectory()));
+    const std::vector<std::string> directories = HelpSearchDirectories(ProgramDirectory());
+    const std::string path = LocateHelpFile(helpFile, directories);
     std::optional<std::string> text;
     if (!path.empty()) text = ReadHelpFile(path);
     HelpDocument& document = State().document;
     if (text) document = ParseHelpText(*text);
     if (!text) {
+        std::vector<std::string> paragraphs = {"Help file not found: " + name};
+        for (const std::string& directory : directories) {
+            paragraphs.push_back("Looked for in " + SanitizeText(directory));
+        }
         document = {};
-        document.topics.push_back(TextTopic(
-            kCaption, {"Help file not found: " + name,
-                       "It is looked for in share/quillon beside the program's bin directory, "
-                       "then beside the program."}));
+        document.topics.push_back(TextTopic(kCaption, std::move(paragraphs)));
     } else if (document.topics.empty()) {
         document.topics.push_back(TextTopic(kCaption, {"The help file " + name + " holds no topics."}));
         document.indexTopic = 0;

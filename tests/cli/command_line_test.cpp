@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "state/editor_state.h"
 
 namespace {
 
@@ -139,6 +141,21 @@ TEST(CommandLine, DoubleDashOpensAFileWhoseNameStartsWithADash) {
     ASSERT_TRUE(term.waitExit(&status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     e2e::ExpectTerminalRestored(term);
+}
+
+}  // namespace
+
+namespace {
+
+// The one version number of the build is the one the About box and the man
+// page show.
+TEST(CommandLine, VersionAgreesWithTheAboutBoxAndTheManPage) {
+    const std::string version = QUILLON_VERSION;
+    EXPECT_TRUE(std::string(editor.versionCaption).ends_with("Version " + version)) << editor.versionCaption;
+    std::ifstream page(QUILLON_SOURCE_DIR "/quillon.1");
+    std::string header;
+    std::getline(page, header);
+    EXPECT_NE(header.find("\"Quillon " + version + "\""), std::string::npos) << header;
 }
 
 }  // namespace

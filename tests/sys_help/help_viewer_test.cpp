@@ -271,6 +271,7 @@ TEST_F(HelpViewer, MissingFileShowsTheViewerWithANotFoundText) {
     ASSERT_NE(s.helpWindow(), nullptr);
     EXPECT_EQ(s.activeWindow(), s.helpWindow());
     EXPECT_TRUE(s.shows("Help file not found: NOSUCH.HLP"));
+    EXPECT_TRUE(s.shows("Looked for in "));   // where, so that a broken install can be mended
     s.key(VK_ESCAPE);
     EXPECT_EQ(s.helpWindow(), nullptr);
 }
