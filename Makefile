@@ -52,7 +52,9 @@ install: program
 uninstall:
 	bash tools/uninstall.sh "$(MANIFEST)"
 
+# dpkg-dev's dpkg-shlibdeps computes the package's library dependencies.
 deb: program
+	@bash tools/check-deps.sh dpkg-dev
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/package/*.deb
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Debian packages the build needs; installs the missing ones when
-# run as root, else prints the one apt-get line that would.
+# run as root, else prints the one apt-get line that would.  Packages named
+# as arguments are checked too (`make deb` adds dpkg-dev).
 set -euo pipefail
-packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev groff-base dpkg-dev)
+packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev groff-base "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
