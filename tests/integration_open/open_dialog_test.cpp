@@ -61,6 +61,11 @@ protected:
                 if (screen.at(x, y).bg == editor.highlightBackColor) return false;
         return true;
     }
+    // A click that cannot be taken for the second half of a double click.
+    bool ClickAlone(const std::string& text) {
+        driver().advanceClock(1000);
+        return ui_->Click(text);
+    }
     // Makes D:, rooted at the test directory, current through the drive box.
     void EnterDriveD() {
         ASSERT_TRUE(ui_->Click("[-c-]"));
@@ -240,11 +245,11 @@ TEST_F(OpenDialog, FilesAreListedOnlyWhileTheDirectoryAndPatternFit) {
     EXPECT_FALSE(ui::OnScreen(driver(), "alpha.bin"));
     ASSERT_TRUE(ui_->Click(".."));
     EXPECT_TRUE(ui::OnScreen(driver(), "in.bin"));
-    ASSERT_TRUE(ui_->Click(".."));
-    ASSERT_TRUE(ui_->Click(a.substr(0, 10)));
+    ASSERT_TRUE(ClickAlone(".."));
+    ASSERT_TRUE(ClickAlone(a.substr(0, 10)));
     EXPECT_TRUE(ui::OnScreen(driver(), "in.bin"));
-    ASSERT_TRUE(ui_->Click(".."));
-    ASSERT_TRUE(ui_->Click(b.substr(0, 10)));
+    ASSERT_TRUE(ClickAlone(".."));
+    ASSERT_TRUE(ClickAlone(b.substr(0, 10)));
     EXPECT_FALSE(ui::OnScreen(driver(), "in.bin"));
     EXPECT_TRUE(ui::OnScreen(driver(), ".."));
 }
