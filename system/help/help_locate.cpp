@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "qpath.h"
 #include "runtime/startup.h"
 
 namespace qsys::help {
@@ -17,8 +18,9 @@ namespace {
 
 // The name's last component, whether written as a DOS or a host path.
 std::string_view BaseName(std::string_view name) {
-    const size_t cut = name.find_last_of("\\/:");
-    return cut == std::string_view::npos ? name : name.substr(cut + 1);
+    size_t cut = name.size();
+    while (cut > 0 && !IsDosPathSeparator(name[cut - 1]) && name[cut - 1] != ':') --cut;
+    return name.substr(cut);
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
