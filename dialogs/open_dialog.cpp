@@ -90,15 +90,20 @@ int ChangeDirectory(const char* path) {
     return editor.longNames ? LongChangeDirectory(path) : ShortChangeDirectory(path);
 }
 
-// Below a drive's root every directory that can be listed holds at least
-// "." and "..", so a failed search means the directory is gone or closed.
+bool AtDriveRoot() {
+    char text[kNameCapacity];
+    return ReadCurrentDirectory(text) && text[3] == '\0';
+}
+
+// Below a drive's root every directory that can be listed holds ".": when
+// it cannot be found, the directory is gone or closed.
 bool CurrentDirectoryListable() {
     if (editor.longNames) {
-        int found = LongFindFirst("*.*", kDirectoryAttribute, &findRecord);
+        int found = LongFindFirst(".", kDirectoryAttribute, &findRecord);
         LongFindClose(&findRecord);
         return found == 0;
     }
-    return ShortFindFirst("*.*", static_cast<uint8_t>(kDirectoryAttribute), &shortFindRecord) == 0;
+    return ShortFindFirst(".", static_cast<uint8_t>(kDirectoryAttribute), &shortFindRecord) == 0;
 }
 
 // A current directory that another program removed or closed would leave
@@ -107,7 +112,7 @@ bool CurrentDirectoryListable() {
 // parent may be gone too.
 void FallBackToListableDirectory() {
     char up[kNameCapacity] = "..";
-    while (!CurrentDirectoryListable()) {
+    while (!AtDriveRoot() && !CurrentDirectoryListable()) {
         if (ChangeDirectory(up) == 0) {
             strcpy(up, "..");
         } else if (!Append(up, "\\..")) {

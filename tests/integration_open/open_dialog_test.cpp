@@ -297,22 +297,26 @@ TEST_F(OpenDialog, ADirectoryThatCannotBeListedIsNotEnteredAndTrapsNothing) {
 }
 
 TEST_F(OpenDialog, ACurrentDirectoryRemovedMeanwhileFallsBackToTheNearestParent) {
-    chmod(dir_.Mkdir("gone").c_str(), 0777);
-    dir_.Mkdir("gone/deeper");
-    AsOrdinaryUser([&] {
-        Start();
-        ASSERT_TRUE(ClickAlone("gone"));
-        ASSERT_TRUE(ClickAlone("deeper"));
-        ASSERT_EQ(CurrentDirectory(), DosPath(dir_.path() + "/gone/deeper"));
-        // Another program removes both while the program is in the inner one.
-        ASSERT_EQ(rmdir((dir_.path() + "/gone/deeper").c_str()), 0);
-        ASSERT_EQ(rmdir((dir_.path() + "/gone").c_str()), 0);
-        ASSERT_TRUE(ui_->Click("Cancel"));
-        ui_->Menu('f', 'o');
-        EXPECT_EQ(CurrentDirectory(), DosPath(dir_.path()));
-        EXPECT_TRUE(ui::OnScreen(driver(), "alpha.bin")) << ui::Screen(driver());
-        EXPECT_TRUE(ui::OnScreen(driver(), "subdir1"));
-    });
+    for (const char* version : {"", "3.10"}) {
+        SCOPED_TRACE(version[0] ? "8.3 names" : "long names");
+        chmod(dir_.Mkdir("GONE").c_str(), 0777);
+        dir_.Mkdir("GONE/DEEPER");
+        AsOrdinaryUser([&] {
+            if (version[0]) setenv("QUILLON_WINVER", version, 1);
+            Start();
+            ASSERT_TRUE(ClickAlone("GONE"));
+            ASSERT_TRUE(ClickAlone("DEEPER"));
+            ASSERT_EQ(CurrentDirectory(), DosPath(dir_.path() + "/GONE/DEEPER"));
+            // Another program removes both while the dialog is in the inner one.
+            ASSERT_EQ(rmdir((dir_.path() + "/GONE/DEEPER").c_str()), 0);
+            ASSERT_EQ(rmdir((dir_.path() + "/GONE").c_str()), 0);
+            ASSERT_TRUE(ui_->Click("Cancel"));
+            ui_->Menu('f', 'o');
+            EXPECT_EQ(CurrentDirectory(), DosPath(dir_.path()));
+            EXPECT_TRUE(ui::OnScreen(driver(), version[0] ? "ALPHA.BIN" : "alpha.bin")) << ui::Screen(driver());
+            EXPECT_TRUE(ui::OnScreen(driver(), version[0] ? "SUBDIR1" : "subdir1"));
+        });
+    }
 }
 
 TEST_F(OpenDialog, ADoubleClickOnADirectoryEntersItOnce) {
