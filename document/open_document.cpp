@@ -4,6 +4,7 @@
 #include <qdos.h>
 #include <qpath.h>
 
+#include <cctype>
 #include <cstring>
 
 #include "document/status_text.h"
@@ -28,13 +29,27 @@ void CopyName(char* to, const char* from) {
     to[i] = '\0';
 }
 
+// Whether the entry in the find record is the one the name names.  A name
+// holding '*' or '?' is searched as a pattern, which may return another entry
+// that it matches: only an entry of that very name will do.
+bool SameIgnoringCase(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+        if (toupper(static_cast<unsigned char>(*a)) != toupper(static_cast<unsigned char>(*b))) return false;
+    return *a == *b;
+}
+
+bool FoundEntryIsNamed(const char* bareName) {
+    if (strpbrk(bareName, "*?") == nullptr) return true;
+    return SameIgnoringCase(findRecord.longName, bareName) || SameIgnoringCase(findRecord.alternateName, bareName);
+}
+
 // Why a look-up of a plain name in the current directory found nothing: an
 // entry the look-up does not return (a directory, or a device, pipe or
 // socket) is named as such, else the look-up's own error stands.  A name
 // that ends in a separator, or a bare drive, names a directory.
 int WhyNotFound(const char* bareName, int error) {
     if (bareName[0] == '\0') return editor.fileName[0] != '\0' ? DOS_ERROR_IS_DIRECTORY : error;
-    if (LongFindFirst(bareName, kAnyEntry, &findRecord) == 0) {
+    if (LongFindFirst(bareName, kAnyEntry, &findRecord) == 0 && FoundEntryIsNamed(bareName)) {
         if (findRecord.attributes & kDirectoryAttribute) error = DOS_ERROR_IS_DIRECTORY;
         else if (findRecord.attributes & kSystemAttribute) error = DOS_ERROR_NOT_REGULAR_FILE;
     }
@@ -108,6 +123,7 @@ void OpenDocument(const char* name) {
         }
         uint16_t attributes = editor.showHidden ? kHiddenAndSystem : 0;
         int found = reached ? LongFindFirst(rest + index, attributes, &findRecord) : 0;
+        if (reached && found == 0 && !FoundEntryIsNamed(rest + index)) found = DOS_ERROR_FILE_NOT_FOUND;
         if (reached && found == 0) {
             CopyName(openName, findRecord.alternateName[0] != '\0' ? findRecord.alternateName
                                                                    : findRecord.longName);

@@ -140,6 +140,19 @@ TEST_F(Opening, AHiddenFileNamedOpensWhetherOrNotHiddenFilesAreShown) {
     editor.showHidden = 0;
 }
 
+TEST_F(Opening, ANameWithWildcardsOpensOnlyTheFileOfThatName) {
+    MakeFile("a.bin", Pattern(10));
+    for (const char* pattern : {"*.bin", "?.bin", "*"}) {
+        OpenDocument((Dos(root) + "\\" + pattern).c_str());
+        SCOPED_TRACE(pattern);
+        ExpectNoFile();
+        EXPECT_EQ(editor.openFailure, DOS_ERROR_FILE_NOT_FOUND);
+    }
+    const std::string starred = MakeFile("*.bin", Pattern(20));
+    OpenDocument(starred.c_str());
+    EXPECT_EQ(editor.fileSize, 20);
+}
+
 TEST_F(Opening, WithoutLongNamesTheNameGoesToTheOpenCallUnchanged) {
     editor.longNames = 0;
     const std::string name = MakeFile("a.bin", Pattern(10));
