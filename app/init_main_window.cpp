@@ -1,9 +1,13 @@
 // Creating the main window and bringing the state to its first file.
 #include "app/application.h"
 
+#include <qdos.h>
+
 #include <cstring>
 
 #include "document/open_document.h"
+#include "document/open_failure.h"
+#include "document/status_text.h"
 #include "edit/edit_mode.h"
 #include "view/scrolling.h"
 
@@ -11,17 +15,40 @@ namespace {
 
 constexpr int kStatusLabelLength = 7;   // "Offset:"
 
-// The first blank-delimited word of the command line, up to 255 characters.
-void FirstWord(const char* line, char* word) {
+// The first blank-delimited word of the command line.  False when it is
+// longer than a name may be (255 characters): a name is never cut, since
+// the cut one may name another file.
+bool FirstWord(const char* line, char* word) {
     int i = 0;
     if (line) {
         while (*line == ' ') ++line;
-        while (i < kNameCapacity - 1 && line[i] != '\0' && line[i] != ' ') {
+        while (line[i] != '\0' && line[i] != ' ') {
+            if (i == kNameCapacity - 1) {
+                word[0] = '\0';
+                return false;
+            }
             word[i] = line[i];
             ++i;
         }
     }
     word[i] = '\0';
+    return true;
+}
+
+// Opens the file named on the command line, or says why nothing is open.
+// Without a name the Open command comes first.
+void OpenCommandLineFile(const char* commandLine) {
+    char word[kNameCapacity];
+    if (!FirstWord(commandLine, word)) {
+        SetStatusMessage(OpenFailureText(DOS_ERROR_NAME_TOO_LONG));
+        return;
+    }
+    if (word[0] == '\0') {
+        PostMessage(editor.mainWindow, WM_COMMAND, 100, 0);
+        return;
+    }
+    OpenDocument(word);
+    if (editor.fileHandle < 0) SetStatusMessage(OpenFailureText(editor.openFailure));
 }
 
 }  // namespace
@@ -62,12 +89,7 @@ bool InitMainWindow(HINSTANCE instance, LPSTR commandLine, int showCommand) {
     if (major < 3 || (major == 3 && minor < 95)) editor.longNames = 0;
 
     OpenDocument("");
-    char word[kNameCapacity];
-    FirstWord(commandLine, word);
-    if (word[0] != '\0')
-        OpenDocument(word);
-    else
-        PostMessage(editor.mainWindow, WM_COMMAND, 100, 0);
+    OpenCommandLineFile(commandLine);
 
     editor.searchRunning = 0;
     EnableMenuItem(editor.mainMenu, 203, MF_GRAYED);

@@ -86,7 +86,43 @@ bool SelectedListText(HWND dialog, int list) {
     return true;
 }
 
+int ChangeDirectory(const char* path) {
+    return editor.longNames ? LongChangeDirectory(path) : ShortChangeDirectory(path);
+}
+
+bool AtDriveRoot() {
+    char text[kNameCapacity];
+    return ReadCurrentDirectory(text) && text[3] == '\0';
+}
+
+// Below a drive's root every directory that can be listed holds ".": when
+// it cannot be found, the directory is gone or closed.
+bool CurrentDirectoryListable() {
+    if (editor.longNames) {
+        int found = LongFindFirst(".", kDirectoryAttribute, &findRecord);
+        LongFindClose(&findRecord);
+        return found == 0;
+    }
+    return ShortFindFirst(".", static_cast<uint8_t>(kDirectoryAttribute), &shortFindRecord) == 0;
+}
+
+// A current directory that another program removed or closed would leave
+// both lists empty and no ".." to leave by: the nearest parent that can be
+// listed becomes current instead.  "..", then "..\..", and so on, since a
+// parent may be gone too.
+void FallBackToListableDirectory() {
+    char up[kNameCapacity] = "..";
+    while (!AtDriveRoot() && !CurrentDirectoryListable()) {
+        if (ChangeDirectory(up) == 0) {
+            strcpy(up, "..");
+        } else if (!Append(up, "\\..")) {
+            return;   // nothing above can be listed either
+        }
+    }
+}
+
 void Refill(HWND dialog) {
+    FallBackToListableDirectory();
     FillDirectoryList(dialog);
     FillFileList(dialog);
 }
@@ -182,10 +218,7 @@ BOOL CALLBACK OpenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             return TRUE;
         case kDirectoryList:
             if (SelectedListText(dialog, kDirectoryList)) {
-                if (editor.longNames)
-                    LongChangeDirectory(textBuffer);
-                else
-                    ShortChangeDirectory(textBuffer);
+                ChangeDirectory(textBuffer);
                 Refill(dialog);
             }
             return TRUE;

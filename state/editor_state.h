@@ -42,6 +42,7 @@ struct EditorState {
     char fileName[kNameCapacity] = {};
     FileOffset fileSize = 0;
     uint8_t readOnly = 0;
+    int16_t openFailure = 0;   // why the last open found no file: a DOS error code, else 0
 
     // The window buffer.
     uint8_t* windowBuffer = nullptr;

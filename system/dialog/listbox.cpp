@@ -234,6 +234,9 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         if (GetCapture() == hwnd) ReleaseCapture();
         return 0;
     case WM_LBUTTONDBLCLK: {
+        // The second click of a double click on a list that the first one
+        // refilled would act on an entry the user never saw under the pointer.
+        if (s->trackedGeneration != s->generation) return 0;
         int index = IndexAtPoint(hwnd, *s, lParam, false);
         if (index < 0) return 0;
         UserSelect(hwnd, *s, index, false);

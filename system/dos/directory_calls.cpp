@@ -1,4 +1,6 @@
 // Current drive and current directory services.
+#include <unistd.h>
+
 #include <cstring>
 
 #include "dos_internal.h"
@@ -30,7 +32,10 @@ void ChangeDirTo(DosRegisters& regs) {
     if (!regs.dsdx || !*regs.dsdx) return Fail(regs, DOS_ERROR_PATH_NOT_FOUND);
     ResolvedPath path;
     int error = ResolveDirectory(regs.dsdx, path);
-    if (error) return Fail(regs, DOS_ERROR_PATH_NOT_FOUND);
+    if (error) return Fail(regs, error == DOS_ERROR_ACCESS_DENIED ? error : DOS_ERROR_PATH_NOT_FOUND);
+    // A directory that may not be searched or listed would show nothing and
+    // offer no way back up: it is not entered.
+    if (access(HostPath(path).c_str(), R_OK | X_OK) != 0) return Fail(regs, DOS_ERROR_ACCESS_DENIED);
     FindDrive(path.drive)->current = path.parts;
     Succeed(regs);
 }

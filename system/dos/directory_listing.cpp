@@ -166,6 +166,10 @@ bool ListDirectory(const std::string& hostPath, bool withDots, std::vector<DirEn
     return true;
 }
 
+const std::string& LongFormOf(const DirEntry& entry) {
+    return entry.hasAlias && HoldsPathSyntax(entry.longName) ? entry.shortName : entry.longName;
+}
+
 void DescribeEntry(const std::string& hostPath, DirEntry& entry) {
     if (entry.described) return;
     std::string full = hostPath;

@@ -37,6 +37,9 @@ bool MatchShortPattern(const std::string& pattern, const std::string& shortName)
 // '*' and '?' match of a pattern against a long name, case aside.
 bool MatchLongPattern(const std::string& pattern, const std::string& name);
 bool HasWildcards(const std::string& pattern);
+// True when a host name holds a character that a DOS path reads as a
+// separator or as a drive letter's colon: such a name is passed as its alias.
+bool HoldsPathSyntax(const std::string& name);
 bool SameIgnoringCase(const std::string& a, const std::string& b);
 std::string Capitals(const std::string& text);
 
@@ -55,6 +58,10 @@ struct DirEntry {
 // "." and ".." lead when withDots is set.  False when the directory cannot
 // be read.  Attributes are not filled in: see DescribeEntry.
 bool ListDirectory(const std::string& hostPath, bool withDots, std::vector<DirEntry>& entries);
+// The name of an entry in the long family: the host's name, or its alias
+// when the host's name holds path syntax, so that every name handed out
+// opens the entry it came from.
+const std::string& LongFormOf(const DirEntry& entry);
 // Fills in the attributes, size and time of an entry of that host directory.
 void DescribeEntry(const std::string& hostPath, DirEntry& entry);
 // The entry a DOS name component stands for: the exact name, else the name

@@ -30,16 +30,45 @@ int HostFd(int handle) {
     return HandleTable()[index];
 }
 
-bool ResolveHostFile(const char* name, std::string& hostPath) {
-    if (!name || !*name) return false;
-    ResolvedPath path;
-    if (ResolveName(name, path) != 0) return false;
-    hostPath = HostPath(path);
-    return !hostPath.empty();
+int& LastError() {
+    static int error = 0;
+    return error;
 }
 
-bool RegularAndRepresentable(const struct stat& st) {
-    return S_ISREG(st.st_mode) && st.st_size <= kLargestOffset;
+// Records why a call failed; returns -1 for the caller to return.
+int Failed(int error) {
+    LastError() = error;
+    return -1;
+}
+
+int ErrorOf(int hostError) {
+    switch (hostError) {
+        case ENOENT: return DOS_ERROR_FILE_NOT_FOUND;
+        case ENOTDIR: return DOS_ERROR_PATH_NOT_FOUND;
+        case EACCES: case EPERM: case EROFS: case ETXTBSY: return DOS_ERROR_ACCESS_DENIED;
+        case EISDIR: return DOS_ERROR_IS_DIRECTORY;
+        case ENAMETOOLONG: return DOS_ERROR_NAME_TOO_LONG;
+        case EFBIG: case EOVERFLOW: return DOS_ERROR_FILE_TOO_LARGE;
+        case EMFILE: case ENFILE: return DOS_ERROR_TOO_MANY_FILES;
+        case ENXIO: case ENODEV: return DOS_ERROR_NOT_REGULAR_FILE;
+        default: return DOS_ERROR_GENERAL_FAILURE;
+    }
+}
+
+// 0, or the DOS error code of a name that does not lead to an entry.
+int ResolveHostFile(const char* name, std::string& hostPath) {
+    if (!name || !*name) return DOS_ERROR_FILE_NOT_FOUND;
+    ResolvedPath path;
+    if (int error = ResolveName(name, path)) return error;
+    hostPath = HostPath(path);
+    return hostPath.empty() ? DOS_ERROR_INVALID_DRIVE : 0;
+}
+
+// 0 when it is a regular file whose length fits a signed 32-bit offset.
+int RegularAndRepresentable(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return DOS_ERROR_IS_DIRECTORY;
+    if (!S_ISREG(st.st_mode)) return DOS_ERROR_NOT_REGULAR_FILE;
+    return st.st_size <= kLargestOffset ? 0 : DOS_ERROR_FILE_TOO_LARGE;
 }
 
 }  // namespace
@@ -50,9 +79,9 @@ using namespace qsys::dos;
 int dos_access(const char* name, int mode) {
     std::lock_guard guard(DosLock());
     std::string host;
-    if (!ResolveHostFile(name, host)) return -1;
+    if (int error = ResolveHostFile(name, host)) return Failed(error);
     int want = (mode & DOS_ACCESS_WRITE) ? W_OK : F_OK;
-    return access(host.c_str(), want) == 0 ? 0 : -1;
+    return access(host.c_str(), want) == 0 ? 0 : Failed(ErrorOf(errno));
 }
 
 int dos_open(const char* name, int accessCode) {
@@ -62,29 +91,36 @@ int dos_open(const char* name, int accessCode) {
         case DOS_OPEN_READ: flags = O_RDONLY; break;
         case DOS_OPEN_WRITE: flags = O_WRONLY; break;
         case DOS_OPEN_READWRITE: flags = O_RDWR; break;
-        default: return -1;
+        default: return Failed(DOS_ERROR_INVALID_FUNCTION);
     }
     std::string host;
-    if (!ResolveHostFile(name, host)) return -1;
+    if (int error = ResolveHostFile(name, host)) return Failed(error);
     // Look before opening so no device or pipe is even opened, then check the
     // opened file again: the name may have changed in between.
     struct stat st {};
-    if (stat(host.c_str(), &st) != 0 || !RegularAndRepresentable(st)) return -1;
+    if (stat(host.c_str(), &st) != 0) return Failed(ErrorOf(errno));
+    if (int error = RegularAndRepresentable(st)) return Failed(error);
     auto& table = HandleTable();
     int slot = 0;
     while (slot < kMaxHandles && table[slot] >= 0) ++slot;
-    if (slot == kMaxHandles) return -1;
+    if (slot == kMaxHandles) return Failed(DOS_ERROR_TOO_MANY_FILES);
     int fd;
     do fd = open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0) return -1;
-    if (fstat(fd, &st) != 0 || !RegularAndRepresentable(st) ||
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (fd < 0) return Failed(ErrorOf(errno));
+    int error = fstat(fd, &st) != 0 ? ErrorOf(errno) : RegularAndRepresentable(st);
+    if (!error && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = ErrorOf(errno);
+    if (error) {
         close(fd);
-        return -1;
+        return Failed(error);
     }
     table[slot] = fd;
     return slot + kFirstHandle;
+}
+
+int dos_last_error() {
+    std::lock_guard guard(DosLock());
+    return LastError();
 }
 
 int dos_close(int handle) {

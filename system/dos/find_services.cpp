@@ -55,11 +55,16 @@ int Collect(const char* pattern, uint8_t allowed, uint8_t required, bool shortFa
     std::vector<DirEntry> entries;
     std::string hostDir = HostPath(path);
     if (!ListDirectory(hostDir, !path.parts.empty(), entries)) return DOS_ERROR_PATH_NOT_FOUND;
+    // A plain name is looked up, not listed: it finds its entry whatever its
+    // hidden attribute, as an open of that name would.  Patterns list, and
+    // honour the search attributes.
+    bool plainName = !HasWildcards(last);
+    if (plainName) allowed |= DOS_ATTR_HIDDEN;
     auto admit = [&](DirEntry& entry) {
         DescribeEntry(hostDir, entry);
         if (Admitted(entry.attributes, allowed, required)) found.push_back(entry);
     };
-    if (!shortFamily && !HasWildcards(last)) {
+    if (!shortFamily && plainName) {
         // A plain name stands for one entry, as it would in an open.
         if (const DirEntry* entry = LookUp(entries, last)) {
             DirEntry named = *entry;
@@ -112,7 +117,7 @@ void WriteFindData(void* record, const DirEntry& entry) {
     Put<uint64_t>(out + 20, when);   // last write
     Put<uint32_t>(out + 28, uint32_t(entry.size >> 32));
     Put<uint32_t>(out + 32, uint32_t(entry.size));
-    CopyText(out + 44, 260, entry.longName);
+    CopyText(out + 44, 260, LongFormOf(entry));
     CopyText(out + 304, 14, entry.hasAlias ? entry.shortName : std::string());
 }
 

@@ -4,34 +4,38 @@
 // up in its directory by exact name, then case aside, then by 8.3 form.
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "dos_internal.h"
 #include "qdos.h"
+#include "qpath.h"
 
 namespace qsys::dos {
 
 namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool HasDrivePrefix(const std::string& name) {
     return name.size() >= 2 && name[1] == ':' &&
            ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
 }
 
-// The host name a component stands for in the host directory, or false.
-bool FindComponent(const std::string& hostDir, const std::string& component, std::string& found) {
+// The host name a component stands for in the host directory: 0, or
+// `missing` when there is none, or access denied when the directory may not
+// be searched or listed.
+int FindComponent(const std::string& hostDir, const std::string& component, int missing, std::string& found) {
     struct stat st {};
     std::string direct = hostDir == "/" ? "/" + component : hostDir + "/" + component;
     if (lstat(direct.c_str(), &st) == 0) {
         found = component;
-        return true;
+        return 0;
     }
+    if (errno == EACCES) return DOS_ERROR_ACCESS_DENIED;
     std::vector<DirEntry> entries;
-    if (!ListDirectory(hostDir, false, entries)) return false;
+    if (!ListDirectory(hostDir, false, entries)) return errno == EACCES ? DOS_ERROR_ACCESS_DENIED : missing;
     const DirEntry* entry = LookUp(entries, component);
-    if (!entry) return false;
+    if (!entry) return missing;
     found = entry->longName;
-    return true;
+    return 0;
 }
 
 bool IsHostDirectory(const std::string& path) {
@@ -50,12 +54,12 @@ int Resolve(const std::string& dosName, bool lastMayBeFile, ResolvedPath& out) {
     Drive* drive = FindDrive(out.drive);
     if (!drive) return DOS_ERROR_INVALID_DRIVE;
     out.drive = (out.drive >= 'a') ? char(out.drive - 'a' + 'A') : out.drive;
-    out.parts = (!rest.empty() && IsSeparator(rest[0])) ? std::vector<std::string>() : drive->current;
+    out.parts = (!rest.empty() && IsDosPathSeparator(rest[0])) ? std::vector<std::string>() : drive->current;
 
     std::vector<std::string> components;
     std::string component;
     for (char c : rest + '\\') {
-        if (!IsSeparator(c)) {
+        if (!IsDosPathSeparator(c)) {
             component += c;
         } else if (!component.empty()) {
             components.push_back(component);
@@ -73,7 +77,7 @@ int Resolve(const std::string& dosName, bool lastMayBeFile, ResolvedPath& out) {
             continue;
         }
         std::string found;
-        if (!FindComponent(HostPath(*drive, out.parts), name, found)) return missing;
+        if (int error = FindComponent(HostPath(*drive, out.parts), name, missing, found)) return error;
         out.parts.push_back(found);
         if (!(last && lastMayBeFile) && !IsHostDirectory(HostPath(*drive, out.parts)))
             return DOS_ERROR_PATH_NOT_FOUND;
@@ -99,9 +103,9 @@ std::string HostPath(const ResolvedPath& path) {
 }
 
 void SplitLast(const std::string& dosName, std::string& directory, std::string& last) {
-    size_t cut = dosName.find_last_of("\\/");
-    if (cut != std::string::npos) cut += 1;
-    else cut = HasDrivePrefix(dosName) ? 2 : 0;
+    size_t cut = dosName.size();
+    while (cut > 0 && !IsDosPathSeparator(dosName[cut - 1])) --cut;
+    if (cut == 0 && HasDrivePrefix(dosName)) cut = 2;
     directory = dosName.substr(0, cut);
     last = dosName.substr(cut);
 }
@@ -114,7 +118,7 @@ bool CurrentDirectoryText(const Drive& drive, bool shortNames, std::string& text
     std::vector<std::string> above;
     for (const std::string& part : drive.current) {
         if (!text.empty()) text += '\\';
-        if (!shortNames) {
+        if (!shortNames && !HoldsPathSyntax(part)) {
             text += part;
         } else {
             std::vector<DirEntry> entries;
@@ -123,7 +127,7 @@ bool CurrentDirectoryText(const Drive& drive, bool shortNames, std::string& text
             for (const DirEntry& candidate : entries)
                 if (candidate.longName == part) entry = &candidate;
             if (!entry) return false;
-            text += entry->shortName;
+            text += shortNames ? entry->shortName : LongFormOf(*entry);
         }
         above.push_back(part);
     }

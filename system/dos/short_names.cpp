@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dos_internal.h"
+#include "qpath.h"
 
 namespace qsys::dos {
 
@@ -85,6 +86,10 @@ void AliasParts(const std::string& longName, std::string& base, std::string& ext
 
 bool HasWildcards(const std::string& pattern) {
     return pattern.find_first_of("*?") != std::string::npos;
+}
+
+bool HoldsPathSyntax(const std::string& name) {
+    return std::any_of(name.begin(), name.end(), [](char c) { return IsDosPathSeparator(c) || c == ':'; });
 }
 
 bool MatchShortPattern(const std::string& pattern, const std::string& shortName) {

@@ -9,14 +9,17 @@
 #include <filesystem>
 #include <system_error>
 
+#include "qpath.h"
+
 namespace qsys::help {
 namespace fs = std::filesystem;
 namespace {
 
 // The name's last component, whether written as a DOS or a host path.
 std::string_view BaseName(std::string_view name) {
-    const size_t cut = name.find_last_of("\\/:");
-    return cut == std::string_view::npos ? name : name.substr(cut + 1);
+    size_t cut = name.size();
+    while (cut > 0 && !IsDosPathSeparator(name[cut - 1]) && name[cut - 1] != ':') --cut;
+    return name.substr(cut);
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {

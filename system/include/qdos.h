@@ -32,6 +32,9 @@ int dos_read(int handle, void* buffer, unsigned count);      // bytes read or -1
 int dos_write(int handle, const void* buffer, unsigned count);
 // The file's length; -1 on error, also when it does not fit 31 bits.
 int32_t dos_filelength(int handle);
+// Why the last dos_open or dos_access that failed did so: a DOS error code
+// (DOS_ERROR_...), or 0 when none has failed.
+int dos_last_error();
 
 // ---------------------------------------------------------------- interrupt 21h
 // The registers of a DOS call.  Where DOS takes a far pointer (DS:DX, ES:DI,
@@ -77,6 +80,12 @@ void DosCall(DosRegisters& regs);
 #define DOS_ERROR_INVALID_HANDLE 6
 #define DOS_ERROR_INVALID_DRIVE  15
 #define DOS_ERROR_NO_MORE_FILES  18
+#define DOS_ERROR_GENERAL_FAILURE 31
+// Reasons for a failed open that the host tells apart and DOS does not.
+#define DOS_ERROR_IS_DIRECTORY     0x100
+#define DOS_ERROR_NOT_REGULAR_FILE 0x101   // a device, pipe or socket
+#define DOS_ERROR_FILE_TOO_LARGE   0x102   // its length does not fit 31 bits
+#define DOS_ERROR_NAME_TOO_LONG    0x103
 
 // File attribute bits
 #define DOS_ATTR_READONLY  0x01

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "integration_open/child_process.h"
 #include "platform/directory_services.h"
 #include "system/dos/host_dos.h"
 
@@ -15,6 +16,13 @@ std::string CurrentDirectory() {
     char text[256] = {};
     LongGetCurrentDirectory(text);
     return text;
+}
+
+std::string DosPath(const std::string& host) {
+    std::string dos = "C:" + host;
+    for (char& c : dos)
+        if (c == '/') c = '\\';
+    return dos;
 }
 
 int Count(const ui::HeadlessDriver& driver, const std::string& text) {
@@ -61,11 +69,23 @@ protected:
                 if (screen.at(x, y).bg == editor.highlightBackColor) return false;
         return true;
     }
+    // A click that cannot be taken for the second half of a double click.
+    bool ClickAlone(const std::string& text) {
+        driver().advanceClock(1000);
+        return ui_->Click(text);
+    }
     // Makes D:, rooted at the test directory, current through the drive box.
     void EnterDriveD() {
         ASSERT_TRUE(ui_->Click("[-c-]"));
         ASSERT_TRUE(ui_->Click("[-d-]"));
         ASSERT_EQ(GetCurrentDrive(), 4);
+    }
+
+    // Runs the body as an ordinary user, for whom permissions apply.
+    void AsOrdinaryUser(const std::function<void()>& body) {
+        chmod(dir_.path().c_str(), 0777);
+        bool passed = PassesInChild(body, true);
+        EXPECT_TRUE(passed);
     }
 
     ui::TempDir dir_;
@@ -76,12 +96,7 @@ TEST_F(OpenDialog, AClickOrAnArrowOnADirectoryEntersIt) {
     Start();
     EXPECT_FALSE(ui::OnScreen(driver(), "inner.bin"));
     ASSERT_TRUE(ui_->Click("subdir1"));
-    EXPECT_EQ(CurrentDirectory(), "C:" + [&] {
-        std::string dos = dir_.path() + "/subdir1";
-        for (char& c : dos)
-            if (c == '/') c = '\\';
-        return dos;
-    }());
+    EXPECT_EQ(CurrentDirectory(), DosPath(dir_.path() + "/subdir1"));
     EXPECT_TRUE(ui::OnScreen(driver(), "inner.bin"));
     EXPECT_FALSE(ui::OnScreen(driver(), "alpha.bin"));
     EXPECT_TRUE(NothingSelected());
@@ -240,11 +255,11 @@ TEST_F(OpenDialog, FilesAreListedOnlyWhileTheDirectoryAndPatternFit) {
     EXPECT_FALSE(ui::OnScreen(driver(), "alpha.bin"));
     ASSERT_TRUE(ui_->Click(".."));
     EXPECT_TRUE(ui::OnScreen(driver(), "in.bin"));
-    ASSERT_TRUE(ui_->Click(".."));
-    ASSERT_TRUE(ui_->Click(a.substr(0, 10)));
+    ASSERT_TRUE(ClickAlone(".."));
+    ASSERT_TRUE(ClickAlone(a.substr(0, 10)));
     EXPECT_TRUE(ui::OnScreen(driver(), "in.bin"));
-    ASSERT_TRUE(ui_->Click(".."));
-    ASSERT_TRUE(ui_->Click(b.substr(0, 10)));
+    ASSERT_TRUE(ClickAlone(".."));
+    ASSERT_TRUE(ClickAlone(b.substr(0, 10)));
     EXPECT_FALSE(ui::OnScreen(driver(), "in.bin"));
     EXPECT_TRUE(ui::OnScreen(driver(), ".."));
 }
@@ -265,6 +280,63 @@ TEST_F(OpenDialog, AnEmptyNameOpensNothing) {
     ui_->Key(VK_RETURN, U'\r');
     EXPECT_STREQ(editor.fileName, "alpha.bin");
     EXPECT_GT(editor.fileHandle, 0);
+}
+
+TEST_F(OpenDialog, ADirectoryThatCannotBeListedIsNotEnteredAndTrapsNothing) {
+    chmod(dir_.Mkdir("closed").c_str(), 0000);
+    AsOrdinaryUser([&] {
+        Start();
+        ASSERT_TRUE(ClickAlone("closed"));
+        EXPECT_EQ(CurrentDirectory(), DosPath(dir_.path()));
+        EXPECT_TRUE(ui::OnScreen(driver(), "alpha.bin"));
+        EXPECT_TRUE(ui::OnScreen(driver(), ".."));
+        ASSERT_TRUE(ui_->Click("Cancel"));
+        ui_->Menu('f', 'o');
+        EXPECT_TRUE(ui::OnScreen(driver(), "alpha.bin")) << ui::Screen(driver());
+    });
+}
+
+TEST_F(OpenDialog, ACurrentDirectoryRemovedMeanwhileFallsBackToTheNearestParent) {
+    for (const char* version : {"", "3.10"}) {
+        SCOPED_TRACE(version[0] ? "8.3 names" : "long names");
+        chmod(dir_.Mkdir("GONE").c_str(), 0777);
+        dir_.Mkdir("GONE/DEEPER");
+        AsOrdinaryUser([&] {
+            if (version[0]) setenv("QUILLON_WINVER", version, 1);
+            Start();
+            ASSERT_TRUE(ClickAlone("GONE"));
+            ASSERT_TRUE(ClickAlone("DEEPER"));
+            ASSERT_EQ(CurrentDirectory(), DosPath(dir_.path() + "/GONE/DEEPER"));
+            // Another program removes both while the dialog is in the inner one.
+            ASSERT_EQ(rmdir((dir_.path() + "/GONE/DEEPER").c_str()), 0);
+            ASSERT_EQ(rmdir((dir_.path() + "/GONE").c_str()), 0);
+            ASSERT_TRUE(ui_->Click("Cancel"));
+            ui_->Menu('f', 'o');
+            EXPECT_EQ(CurrentDirectory(), DosPath(dir_.path()));
+            EXPECT_TRUE(ui::OnScreen(driver(), version[0] ? "ALPHA.BIN" : "alpha.bin")) << ui::Screen(driver());
+            EXPECT_TRUE(ui::OnScreen(driver(), version[0] ? "SUBDIR1" : "subdir1"));
+        });
+    }
+}
+
+TEST_F(OpenDialog, ADoubleClickOnADirectoryEntersItOnce) {
+    dir_.Mkdir("deep");
+    dir_.Mkdir("deep/middle");
+    dir_.Mkdir("deep/middle/low");
+    AsOrdinaryUser([&] {
+        Start();
+        ASSERT_TRUE(ClickAlone("deep"));
+        ASSERT_TRUE(ClickAlone("middle"));
+        ASSERT_EQ(CurrentDirectory(), DosPath(dir_.path() + "/deep/middle"));
+        // ".." heads both lists: the second click lands on the new list's "..".
+        auto up = ui::Find(driver(), "..");
+        ASSERT_TRUE(up);
+        driver().advanceClock(1000);
+        driver().pushDoubleClick(up->x, up->y);
+        ui_->Idle();
+        EXPECT_EQ(CurrentDirectory(), DosPath(dir_.path() + "/deep"));
+        EXPECT_TRUE(NothingSelected());
+    });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // names through their aliases, and the reset of the view and edit state.
 #include "document/open_document.h"
 
+#include <qdos.h>
 #include <sys/stat.h>
 
 #include "document/window_buffer.h"
@@ -21,7 +22,7 @@ void ExpectNoFile() {
     EXPECT_EQ(editor.topLine, 0);
 }
 
-TEST(SplitDirectory, CutsAfterTheLastBackslash) {
+TEST(SplitDirectory, CutsAfterTheLastSeparator) {
     struct Case {
         const char* path;
         const char* directory;
@@ -33,6 +34,9 @@ TEST(SplitDirectory, CutsAfterTheLastBackslash) {
         {"A.BIN", "untouched", 0},
         {"DIR\\", "DIR\\", 4},
         {"", "untouched", 0},
+        {"sub/a.bin", "sub/", 4},
+        {"/srv/data\\sub/a.bin", "/srv/data\\sub/", 14},
+        {"sub\\x/", "sub\\x/", 6},
     };
     for (const Case& c : cases) {
         char directory[kNameCapacity] = "untouched";
@@ -120,13 +124,33 @@ TEST_F(Opening, ADirectoryOrDriveThatCannotBeEnteredOpensNoOtherFile) {
     }
 }
 
-TEST_F(Opening, AHiddenFileOpensOnlyWhileHiddenFilesAreShown) {
+TEST_F(Opening, AHiddenFileNamedOpensWhetherOrNotHiddenFilesAreShown) {
     const std::string name = MakeFile(".hidden.bin", Pattern(10));
-    OpenDocument(name.c_str());
-    ExpectNoFile();
-    editor.showHidden = 1;
-    OpenDocument(name.c_str());
-    EXPECT_GT(editor.fileHandle, 0);
+    ASSERT_EQ(mkfifo(Host("pipe").c_str(), 0644), 0);
+    for (uint8_t shown : {0, 1}) {
+        editor.showHidden = shown;
+        OpenDocument(name.c_str());
+        EXPECT_GT(editor.fileHandle, 0) << int(shown);
+        EXPECT_EQ(editor.fileSize, 10);
+        // A pipe (the system attribute) still opens nothing.
+        OpenDocument(Dos(Host("pipe")).c_str());
+        ExpectNoFile();
+        EXPECT_EQ(editor.openFailure, DOS_ERROR_NOT_REGULAR_FILE);
+    }
+    editor.showHidden = 0;
+}
+
+TEST_F(Opening, ANameWithWildcardsOpensOnlyTheFileOfThatName) {
+    MakeFile("a.bin", Pattern(10));
+    for (const char* pattern : {"*.bin", "?.bin", "*"}) {
+        OpenDocument((Dos(root) + "\\" + pattern).c_str());
+        SCOPED_TRACE(pattern);
+        ExpectNoFile();
+        EXPECT_EQ(editor.openFailure, DOS_ERROR_FILE_NOT_FOUND);
+    }
+    const std::string starred = MakeFile("*.bin", Pattern(20));
+    OpenDocument(starred.c_str());
+    EXPECT_EQ(editor.fileSize, 20);
 }
 
 TEST_F(Opening, WithoutLongNamesTheNameGoesToTheOpenCallUnchanged) {
