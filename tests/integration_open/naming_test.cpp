@@ -62,7 +62,9 @@ protected:
             ui::Session ui(args);
             if (c.arguments.empty()) {
                 ASSERT_TRUE(ui::OnScreen(ui.driver(), "Open file"));
-                if (!c.picked.empty()) ASSERT_TRUE(ui.Click(c.picked));
+                if (!c.picked.empty()) {
+                    ASSERT_TRUE(ui.Click(c.picked));
+                }
                 ui.Type(c.typed);
                 ui.Key(VK_RETURN, U'\r');
             }
