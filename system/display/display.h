@@ -80,6 +80,7 @@ struct InputEvent {
     int x = 0;
     int y = 0;
     bool pasted = false; // a character of pasted text: typed, never a command
+    uint64_t arrivedMs = 0;  // the driver's nowMs() when the event's bytes were read
     bool operator==(const InputEvent&) const = default;
 };
 
@@ -102,6 +103,11 @@ public:
     virtual void shutdown() = 0;
     // True once no input can come any more (the driver has shut down).
     virtual bool closed() const { return false; }
+    // The nowMs() at which the latest frame was completely handed to the
+    // terminal; 0 before the first.
+    virtual uint64_t lastFrameMs() const { return 0; }
+    // True while a presented screen has not been written yet.
+    virtual bool framePending() const { return false; }
 };
 
 }  // namespace qsys::display
