@@ -3,6 +3,7 @@
 #include "edit/edit_mode.h"
 
 #include "document/window_buffer.h"
+#include "search/search_engine.h"
 #include "view/paint_view.h"
 #include "view/scrolling.h"
 
@@ -46,12 +47,27 @@ bool CursorShown() {
     return first >= editor.hScroll && last < editor.hScroll + VisibleColumns();
 }
 
-// A cursor on the page can still lie outside the window (placed against a
-// view not yet painted): move the window to the page first, so the next
-// paint need not move it again.  False when no cursor is left to store at.
+// A running search scans the window it has loaded: moving the window under
+// it would make it skip or repeat bytes, so a move for typing stops it
+// first, as a vertical scroll does.
+void MoveWindowForTyping(FileOffset base) {
+    if (editor.searchRunning) {
+        editor.foundAt = -1;
+        FinishSearch(true);
+    }
+    LoadWindowAt(base);
+}
+
+// A cursor can lie outside the window (placed against a view not yet
+// painted): move the window to it first, from the view's first line when
+// that reaches the cursor, so the next paint need not move it again.  False
+// when no cursor is left to store at.
 bool BringCursorIntoWindow() {
     if (WindowCovers(editor.cursor, editor.cursor)) return true;
-    LoadWindowAt(editor.topLine * 16);
+    const FileOffset viewStart = editor.topLine * 16;
+    FileOffset base = editor.cursor - editor.cursor % 16;
+    if (viewStart <= editor.cursor && editor.cursor - viewStart < kWindowSize) base = viewStart;
+    MoveWindowForTyping(base);
     // The save question's modal loop may have dropped the cursor meanwhile.
     return editor.editMode != 0 && editor.cursor >= 0 && editor.cursor < editor.fileSize &&
            WindowCovers(editor.cursor, editor.cursor);
@@ -201,7 +217,7 @@ void AdvanceCursor() {
     KeepCursorShown();
     editor.screenTop = 16 * editor.topLine;
     editor.pageLines = ComputePageLines();
-    if (!WindowCoversPage(editor.screenTop, editor.pageLines)) LoadWindowAt(editor.screenTop);
+    if (!WindowCoversPage(editor.screenTop, editor.pageLines)) MoveWindowForTyping(editor.screenTop);
 }
 
 void HandleSetFocus(HWND window) {

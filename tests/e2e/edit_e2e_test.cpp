@@ -77,7 +77,7 @@ TEST(EditEndToEnd, CancelLeavesTheFileUntouched) {
 
 // An edit, the View mode toggle and Enter sent in one write, as a slow link
 // delivers them: the Enter was typed before the save question was on the
-// screen, so it does not answer it.
+// screen, so it does not answer it; the question shows the edited page.
 TEST(EditEndToEnd, EnterTypedAheadOfTheSaveQuestionDoesNotAnswerIt) {
     std::vector<uint8_t> original = e2e::Counting(300);
     std::string file = e2e::WriteFile("edit_ahead.bin", original);
@@ -96,6 +96,9 @@ TEST(EditEndToEnd, EnterTypedAheadOfTheSaveQuestionDoesNotAnswerIt) {
     EXPECT_NE(term.screenText().find("Do you want to save the changes?"), std::string::npos)
         << term.screenText();
     EXPECT_EQ(e2e::ReadFile(file), original);
+    // The page stays behind the box, with the edit the question is about.
+    EXPECT_TRUE(e2e::WaitForRowStart(term, e2e::kFirstHexRow, "00000000  41 01 02"))
+        << term.screenText();
 
     term.esc();   // typed once the question is shown: it answers
     term.settle(300);
