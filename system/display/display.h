@@ -80,7 +80,10 @@ struct InputEvent {
     int x = 0;
     int y = 0;
     bool pasted = false; // a character of pasted text: typed, never a command
-    uint64_t arrivedMs = 0;  // the driver's nowMs() when the event's bytes were read
+    // The driver's nowMs() when the event's bytes were read; bytes read after
+    // a frame was written count as later than lastFrameMs(), bytes that
+    // were waiting while it was written as no later.
+    uint64_t arrivedMs = 0;
     bool operator==(const InputEvent&) const = default;
 };
 

@@ -161,6 +161,7 @@ struct TerminalState {
     uint64_t nextFrameAt = 0;   // the first frame goes out at once
     uint64_t lastFrameMs = 0;   // when the latest frame was handed over
     uint64_t lastReadMs = 0;    // when the latest input bytes were read
+    bool inputBeforeFrame = false;   // bytes were waiting when it was handed over
     int flushes = 0;
 
     void rawWrite(const std::string& bytes);
@@ -257,6 +258,8 @@ void TerminalState::flush(uint64_t now) {
     }
     framePending = false;
     lastFrameMs = now;
+    pollfd waiting{inFd, POLLIN, 0};
+    inputBeforeFrame = poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN);
     nextFrameAt = now + kFrameIntervalMs;
     ++flushes;
 }
@@ -457,9 +460,10 @@ bool TerminalDriver::waitEvent(InputEvent& event, int timeoutMs) {
             char bytes[4096];
             ssize_t n = read(s.inFd, bytes, sizeof bytes);
             if (n > 0) {
-                // Read after a frame went out, even in its millisecond:
-                // the bytes count as arriving after it.
-                s.lastReadMs = std::max(now, s.lastFrameMs + 1);
+                // Bytes that waited while the latest frame went out arrived
+                // before it; others arrived after it, even in its millisecond.
+                s.lastReadMs = s.inputBeforeFrame ? s.lastFrameMs : std::max(now, s.lastFrameMs + 1);
+                s.inputBeforeFrame = false;
                 s.decoder.feed(std::string_view(bytes, static_cast<size_t>(n)), now);
             } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
                 // The terminal has gone: end as a hang-up does.
