@@ -55,8 +55,8 @@ bool TypeAheadGate::drops(const MSG& msg) {
     WindowManager& wm = WM();
     const bool written = frameWritten();
     if (!wm.driver || !wm.lastTakenWasInput || !IsKeyOrClick(msg.message)) return false;
-    // Arriving in the very millisecond of the frame is still too early for
-    // anyone to have seen it.
+    // Drivers stamp bytes read after a frame later than it, so an arrival no
+    // later than the frame was typed before the frame could be seen.
     return !written || wm.lastInputArrivedMs <= frameMs_;
 }
 
