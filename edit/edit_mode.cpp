@@ -22,6 +22,31 @@ int HexDigitValue(uint8_t ch) {
     return -1;
 }
 
+// The screen columns of the client area.
+int VisibleColumns() {
+    return editor.charWidth == 0 ? 0 : static_cast<uint16_t>(editor.clientRect.right) / editor.charWidth;
+}
+
+// The line columns of the cursor byte in the column typed into: both hex
+// digits, or the character.
+void CursorColumns(int* first, int* last) {
+    const int k = editor.cursor % 16;
+    *first = editor.editMode == 2 ? kTextFirst + k : kHexFirst + 1 + 3 * k;
+    *last = editor.editMode == 2 ? *first : *first + 1;
+}
+
+// True when the cursor byte stands on the screen: on a hex row the client
+// area shows whole, in columns it shows.  While a search runs the screen
+// shows the window being scanned instead.
+bool CursorShown() {
+    if (editor.searchRunning || editor.charHeight == 0) return false;
+    const int64_t row = editor.cursor / 16 - static_cast<int64_t>(editor.topLine);
+    if (row < 0 || row > ComputePageLines() - 2) return false;
+    int first, last;
+    CursorColumns(&first, &last);
+    return first >= editor.hScroll && last < editor.hScroll + VisibleColumns();
+}
+
 // A running search scans the window it has loaded: moving the window under
 // it would make it skip or repeat bytes, so a move for typing stops it
 // first, as a vertical scroll does.
@@ -34,9 +59,9 @@ void MoveWindowForTyping(FileOffset base) {
 }
 
 // A cursor can lie outside the window (placed against a view not yet
-// painted, or while a search shows another window): move the window to it
-// first, from the view's first line when that reaches the cursor, so the
-// next paint need not move it again.  False when no cursor is left to store at.
+// painted): move the window to it first, from the view's first line when
+// that reaches the cursor, so the next paint need not move it again.  False
+// when no cursor is left to store at.
 bool BringCursorIntoWindow() {
     if (WindowCovers(editor.cursor, editor.cursor)) return true;
     const FileOffset viewStart = editor.topLine * 16;
@@ -80,12 +105,47 @@ void ToggleEditMode(HWND window) {
     editor.editMode = 1;
     ShowCaret(window);
     ShowModeBitmap(window, editor.editBitmap);
-    // The window's first byte, kept inside the file: after a search that ran
-    // to the end the window may start at the end of the file.
-    editor.cursor = editor.windowBase < editor.fileSize ? editor.windowBase : editor.fileSize - 1;
+    // The first byte shown.  A view past the end of the file shows nothing:
+    // there the cursor takes the last byte, and the view the last page.
+    const FileOffset top = editor.topLine * 16;
+    editor.cursor = top < editor.fileSize ? top : editor.fileSize - 1;
     editor.markStart = editor.cursor;
     editor.markLength = 1;
+    if (top >= editor.fileSize) {
+        editor.topLine = editor.lastTopLine;
+        SetScrollPos(window, SB_VERT, ScrollPosFor(editor.topLine), TRUE);
+    }
+    KeepCursorShown();
+    // No edits are pending yet, so moving the window asks nothing.
+    const FileOffset shownTop = editor.topLine * 16;
+    if (!WindowCoversPage(shownTop, ComputePageLines())) LoadWindowAt(shownTop);
     InvalidateClient(window);
+}
+
+void KeepCursorShown() {
+    const int16_t lines = ComputePageLines();
+    if (lines >= 2) {
+        const FileOffset line = editor.cursor / 16;
+        FileOffset top = editor.topLine;
+        if (line < top) top = line;
+        else if (line > top + lines - 2) top = line - (lines - 2);
+        if (top != editor.topLine) {
+            editor.topLine = top;
+            SetScrollPos(editor.mainWindow, SB_VERT, ScrollPosFor(top), TRUE);
+        }
+    }
+    const int columns = VisibleColumns();
+    if (columns <= 0) return;   // nothing measured or nothing shown
+    int first, last;
+    CursorColumns(&first, &last);
+    int left = editor.hScroll;
+    if (last >= left + columns) left = last - columns + 1;
+    if (first < left) left = first;
+    if (left < 0) left = 0;
+    if (left != editor.hScroll) {
+        editor.hScroll = static_cast<int16_t>(left);
+        SetScrollPos(editor.mainWindow, SB_HORZ, left, TRUE);
+    }
 }
 
 void PlaceCursorAtClick(HWND window, int x, int y) {
@@ -121,15 +181,25 @@ void PlaceCursorAtClick(HWND window, int x, int y) {
 
 void EnterCharacter(HWND window, uint8_t ch) {
     if (editor.editMode == 0 || editor.cursor < 0 || editor.cursor >= editor.fileSize) return;
+    const int v = HexDigitValue(ch);
+    if (editor.editMode == 2 ? !IsShownByte(ch) : v < 0) return;
+    // Only a byte on the screen is typed into.  While a search runs the
+    // screen shows the window being scanned; otherwise a cursor out of
+    // sight (after a resize or a horizontal scroll) is brought back into
+    // view and this character goes nowhere.
+    if (editor.searchRunning) return;
+    if (!CursorShown()) {
+        KeepCursorShown();
+        InvalidateClient(window);
+        return;
+    }
+    if (!BringCursorIntoWindow()) return;
     if (editor.editMode == 2) {
-        if (!IsShownByte(ch) || !BringCursorIntoWindow()) return;
         StoreAtCursor(ch);
         AdvanceCursor();
         InvalidateClient(window);
         return;
     }
-    const int v = HexDigitValue(ch);
-    if (v < 0 || !BringCursorIntoWindow()) return;
     const uint8_t b = editor.windowBuffer[editor.cursor - editor.windowBase];
     StoreAtCursor(static_cast<uint8_t>(editor.nibble == 0 ? v * 16 + b % 16 : b - b % 16 + v));
     editor.nibble = editor.nibble == 0 ? 1 : 0;
@@ -142,16 +212,11 @@ void AdvanceCursor() {
     ++editor.cursor;
     editor.markStart = editor.cursor;
     editor.markLength = 1;
+    // The view follows as soon as the cursor moves onto a row that is not
+    // shown whole (one line down), or out of the columns shown.
+    KeepCursorShown();
     editor.screenTop = 16 * editor.topLine;
     editor.pageLines = ComputePageLines();
-    // The view follows once the cursor passes the first byte below the last
-    // complete row.
-    if (editor.cursor > static_cast<int64_t>(editor.screenTop) + 16 * (editor.pageLines - 1) &&
-        editor.topLine < editor.lastTopLine) {
-        ++editor.topLine;
-        editor.screenTop = 16 * editor.topLine;
-        SetScrollPos(editor.mainWindow, SB_VERT, ScrollPosFor(editor.topLine), TRUE);
-    }
     if (!WindowCoversPage(editor.screenTop, editor.pageLines)) MoveWindowForTyping(editor.screenTop);
 }
 

@@ -7,6 +7,7 @@
 
 #include "document/status_text.h"
 #include "document/window_buffer.h"
+#include "edit/edit_mode.h"
 #include "search/search_dialog.h"
 #include "view/scrolling.h"
 
@@ -165,8 +166,14 @@ void FinishSearch(bool aborted) {
         editor.markStart = editor.foundAt;
         editor.markLength = editor.patternLength;
         editor.topLine = editor.foundAt / 16;
+        // In edit mode typing goes on at the match, in the column chosen.
+        if (editor.editMode != 0) {
+            editor.cursor = editor.foundAt;
+            editor.nibble = 0;
+        }
         ComputePercent(editor.windowBase);
         SetScrollPos(editor.mainWindow, SB_VERT, ScrollPosFor(editor.topLine), TRUE);
+        if (editor.editMode != 0) KeepCursorShown();
         EnableMenuItem(editor.mainMenu, kFindNextItem, MF_ENABLED);
         editor.findNextEnabled = 1;
     }

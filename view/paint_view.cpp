@@ -86,17 +86,22 @@ void DrawPage() {
     const FileOffset top = editor.searchRunning ? editor.windowBase : editor.topLine * 16;
     editor.screenTop = top;
     editor.pageLines = ComputePageLines();
-    if (!WindowCoversPage(top, editor.pageLines)) LoadWindowAt(top);
+    // While the save question is up the window must not move: the page is
+    // drawn as far as the window holds it, edits included.
+    if (!editor.committing) {
+        if (!WindowCoversPage(top, editor.pageLines)) LoadWindowAt(top);
+        editor.previousPercent = editor.percent;
+        ComputePercent(top);
+    }
     editor.screenTop = top;
-
-    editor.previousPercent = editor.percent;
-    ComputePercent(editor.screenTop);
 
     SetBkMode(paintDc, OPAQUE);
     int32_t j = editor.screenTop - editor.windowBase;
     for (int16_t k = 0; k < editor.pageLines && editor.screenTop < editor.fileSize; ++k, j += 16) {
         const FileOffset lineStart = editor.screenTop;
         const FileOffset lineEnd = OffsetPlus(lineStart, 16);
+        const FileOffset lineLast = (lineEnd < editor.fileSize ? lineEnd : editor.fileSize) - 1;
+        if (editor.committing && !WindowCovers(lineStart, lineLast)) break;
         FormatLine(lineStart, j);
         editor.screenTop = lineEnd;
         const int16_t row = static_cast<int16_t>(k + 1);
@@ -113,8 +118,7 @@ void DrawPage() {
 void PaintView(HWND window) {
     PAINTSTRUCT ps;
     paintDc = BeginPaint(window, &ps);
-    // While the save question is up the window must not move: draw nothing.
-    if (!editor.committing) DrawPage();
+    DrawPage();
     EndPaint(window, &ps);
     paintDc = nullptr;
     if (editor.percent != editor.previousPercent) UpdateTitle();

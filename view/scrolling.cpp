@@ -15,6 +15,23 @@ int16_t ClampToShort(int value) {
     return static_cast<int16_t>(value > INT16_MAX ? INT16_MAX : value);
 }
 
+// True when the lines per unit would give the bar more than 32767
+// positions, so that its range was cut to 32767.
+bool RangeIsCut() {
+    return editor.scrollScale > 1 &&
+           editor.fileSize / (16 * static_cast<int32_t>(editor.scrollScale)) + 1 > INT16_MAX;
+}
+
+// The line a thumb position shows.  On a cut range the positions spread
+// over 0 ... lastTopLine, the last one showing the last page; rounding up
+// makes ScrollPosFor give the position back.
+FileOffset LineForScrollPos(int16_t pos) {
+    if (!RangeIsCut()) return static_cast<FileOffset>(pos) * editor.scrollScale;
+    if (pos <= 0) return 0;
+    const int64_t lines = static_cast<int64_t>(pos) * editor.lastTopLine;
+    return static_cast<FileOffset>((lines + editor.scrollMax - 1) / editor.scrollMax);
+}
+
 }  // namespace
 
 void InvalidateClient(HWND window) {
@@ -36,10 +53,13 @@ int16_t ComputePageLines() {
     return static_cast<int16_t>(lines > static_cast<unsigned>(kMostPageLines) ? kMostPageLines : lines);
 }
 
-// A topLine set past lastTopLine (go-to, a found match) may give more than a
+// On a cut range the lines 0 ... lastTopLine spread evenly over the bar.  A
+// topLine set past lastTopLine (go-to, a found match) may give more than a
 // 16-bit position holds: such a line stays at the bar's end.
 int16_t ScrollPosFor(FileOffset line) {
-    const FileOffset pos = line / editor.scrollScale;
+    const int64_t pos = RangeIsCut() && editor.lastTopLine > 0
+                            ? static_cast<int64_t>(line) * editor.scrollMax / editor.lastTopLine
+                            : line / editor.scrollScale;
     return static_cast<int16_t>(pos > INT16_MAX ? INT16_MAX : pos);
 }
 
@@ -120,7 +140,7 @@ void HandleVScroll(HWND window, WPARAM wParam, LPARAM lParam) {
     case 3: top += editor.pageLines - 1; if (top > editor.lastTopLine) top = editor.lastTopLine; break;
     case 2: top -= editor.pageLines - 1; if (top < 0) top = 0; break;
     case 4:
-        top = static_cast<int32_t>(static_cast<int16_t>(LOWORD(lParam))) * editor.scrollScale;
+        top = LineForScrollPos(static_cast<int16_t>(LOWORD(lParam)));
         if (top > editor.lastTopLine) top = editor.lastTopLine;
         break;
     default: break;

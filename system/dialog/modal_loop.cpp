@@ -1,8 +1,10 @@
 // The modal loop of dialogs and message boxes: the owner is disabled, other
 // windows go on painting, window-less timers are taken from the main loop
-// and given to no one, and a WM_QUIT ends the loop and is posted again.
+// and given to no one, keys and clicks typed before the dialog reached the
+// terminal are dropped, and a WM_QUIT ends the loop and is posted again.
 #include "dialog/control_common.h"
 #include "dialog/dialog_manager.h"
+#include "user/typeahead.h"
 
 namespace qsys::dialog {
 
@@ -19,6 +21,8 @@ int RunModalDialog(DialogState* state) {
         if (state->savedFocus && IsWindow(state->savedFocus)) SetFocus(state->savedFocus);
         RefreshPushButtons(dialog);
     }
+    qsys::user::TypeAheadGate typedAhead;
+    if (!state->ended && IsWindow(dialog)) typedAhead.open();
 
     bool quit = false;
     WPARAM quitCode = 0;
@@ -32,6 +36,7 @@ int RunModalDialog(DialogState* state) {
         // Timers without a window belong to the main loop: a modal loop
         // takes them away from it and gives them to no one.
         if (msg.message == WM_TIMER && !msg.hwnd && !msg.lParam) continue;
+        if (typedAhead.drops(msg)) continue;
         if (!IsDialogMessage(dialog, &msg)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);

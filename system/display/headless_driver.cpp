@@ -1,6 +1,7 @@
 // The headless driver: scripted input, an in-memory screen, a virtual clock.
 #include "headless_driver.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "key_chars.h"
@@ -26,6 +27,7 @@ void HeadlessDriver::present(const Screen& screen, const CursorState& cursor) {
     std::lock_guard lock(mutex_);
     screen_ = screen;
     cursor_ = cursor;
+    lastFrame_ = clock_;
     ++presents_;
 }
 
@@ -38,7 +40,8 @@ bool HeadlessDriver::waitEvent(InputEvent& event, int timeoutMs) {
     std::unique_lock lock(mutex_);
     auto takeQueued = [&] {
         if (queue_.empty()) return false;
-        event = queue_.front();
+        event = queue_.front().event;
+        if (!queue_.front().stamped) event.arrivedMs = std::max(clock_, lastFrame_ + 1);
         queue_.pop_front();
         return true;
     };
@@ -69,6 +72,11 @@ uint64_t HeadlessDriver::nowMs() const {
     return clock_;
 }
 
+uint64_t HeadlessDriver::lastFrameMs() const {
+    std::lock_guard lock(mutex_);
+    return lastFrame_;
+}
+
 void HeadlessDriver::shutdown() {
     std::lock_guard lock(mutex_);
     shutDown_ = true;
@@ -77,10 +85,17 @@ void HeadlessDriver::shutdown() {
 
 void HeadlessDriver::push(const InputEvent& event) {
     std::lock_guard lock(mutex_);
-    queue_.push_back(event);
+    Pushed pushed{event, typeAhead_};
+    if (typeAhead_) pushed.event.arrivedMs = clock_;
+    queue_.push_back(pushed);
     // The program is about to wake: it is no longer idle, even before it runs.
     idle_ = false;
     changed_.notify_all();
+}
+
+void HeadlessDriver::setTypeAhead(bool on) {
+    std::lock_guard lock(mutex_);
+    typeAhead_ = on;
 }
 
 void HeadlessDriver::pushKey(uint16_t vk, char32_t ch, uint8_t mods) {

@@ -30,9 +30,17 @@ public:
     uint64_t nowMs() const override;
     void shutdown() override;
     bool closed() const override { return isShutDown(); }
+    // Frames are written the moment they are presented.
+    uint64_t lastFrameMs() const override;
 
     // --- test side
+    // A pushed event counts as typed after the last frame the program
+    // presented (the test reads the screen, then types), and is stamped so
+    // when the program takes it.  With typeAhead on, events are stamped when
+    // they are pushed instead: bytes that arrived while the program was
+    // busy, before whatever it shows next.
     void push(const InputEvent& event);
+    void setTypeAhead(bool on);
     void pushKey(uint16_t vk, char32_t ch = 0, uint8_t mods = ModNone);
     void pushText(const std::string& utf8);            // one Key event per character
     void pushClick(int x, int y, int button = 0);      // down and up at a cell
@@ -62,7 +70,13 @@ private:
     Screen screen_;
     CursorState cursor_;
     std::string title_;
-    std::deque<InputEvent> queue_;
+    struct Pushed {
+        InputEvent event;
+        bool stamped;   // arrivedMs set at push time
+    };
+    std::deque<Pushed> queue_;
+    bool typeAhead_ = false;
+    uint64_t lastFrame_ = 0;
     uint64_t clock_ = 0;
     bool autoClock_ = true;
     bool idle_ = false;

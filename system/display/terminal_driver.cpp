@@ -159,6 +159,9 @@ struct TerminalState {
     bool repaintAll = true;    // ncurses starts with blanks of its own, not ours
     std::string pendingTitle, shownTitle;
     uint64_t nextFrameAt = 0;   // the first frame goes out at once
+    uint64_t lastFrameMs = 0;   // when the latest frame was handed over
+    uint64_t lastReadMs = 0;    // when the latest input bytes were read
+    bool inputBeforeFrame = false;   // bytes were waiting when it was handed over
     int flushes = 0;
 
     void rawWrite(const std::string& bytes);
@@ -254,6 +257,9 @@ void TerminalState::flush(uint64_t now) {
         shownTitle = pendingTitle;
     }
     framePending = false;
+    lastFrameMs = now;
+    pollfd waiting{inFd, POLLIN, 0};
+    inputBeforeFrame = poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN);
     nextFrameAt = now + kFrameIntervalMs;
     ++flushes;
 }
@@ -408,8 +414,13 @@ bool TerminalDriver::waitEvent(InputEvent& event, int timeoutMs) {
         return false;
     }
     const uint64_t start = nowMs();
+    auto decoded = [&] {
+        if (!s.decoder.next(event)) return false;
+        event.arrivedMs = s.lastReadMs;
+        return true;
+    };
     for (;;) {
-        if (s.decoder.next(event)) return true;
+        if (decoded()) return true;
         uint64_t now = nowMs();
         s.flushIfDue(now);
         // The earliest of: the caller's limit, a pending Esc, a pending frame.
@@ -441,6 +452,7 @@ bool TerminalDriver::waitEvent(InputEvent& event, int timeoutMs) {
                 event.type = InputEvent::Type::Resize;
                 event.x = w;
                 event.y = h;
+                event.arrivedMs = now;
                 return true;
             }
         }
@@ -448,6 +460,10 @@ bool TerminalDriver::waitEvent(InputEvent& event, int timeoutMs) {
             char bytes[4096];
             ssize_t n = read(s.inFd, bytes, sizeof bytes);
             if (n > 0) {
+                // Bytes that waited while the latest frame went out arrived
+                // before it; others arrived after it, even in its millisecond.
+                s.lastReadMs = s.inputBeforeFrame ? s.lastFrameMs : std::max(now, s.lastFrameMs + 1);
+                s.inputBeforeFrame = false;
                 s.decoder.feed(std::string_view(bytes, static_cast<size_t>(n)), now);
             } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
                 // The terminal has gone: end as a hang-up does.
@@ -455,7 +471,7 @@ bool TerminalDriver::waitEvent(InputEvent& event, int timeoutMs) {
             }
         }
         s.decoder.advance(now);
-        if (s.decoder.next(event)) return true;
+        if (decoded()) return true;
         if (timeoutMs == 0) {
             s.flushIfDue(now);
             return false;
@@ -464,6 +480,13 @@ bool TerminalDriver::waitEvent(InputEvent& event, int timeoutMs) {
 }
 
 uint64_t TerminalDriver::nowMs() const { return monotonicMs(); }
+
+uint64_t TerminalDriver::lastFrameMs() const { return state_->lastFrameMs; }
+
+// A frame still on its way through the output pipe is not written yet.
+bool TerminalDriver::framePending() const {
+    return state_->ok && !state_->shutDown && (state_->framePending || !state_->pump.ready());
+}
 
 void TerminalDriver::shutdown() {
     TerminalState& s = *state_;

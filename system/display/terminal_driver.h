@@ -32,6 +32,8 @@ public:
     void setTitle(const std::string& utf8) override;
     bool waitEvent(InputEvent& event, int timeoutMs) override;
     uint64_t nowMs() const override;
+    uint64_t lastFrameMs() const override;
+    bool framePending() const override;
     void shutdown() override;   // idempotent
 
     // For tests and benchmarks: bytes sent to the terminal, frames flushed.

@@ -59,6 +59,7 @@ void QueueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, uint8_t m
     q.msg = MSG{hwnd, message, wParam, lParam, static_cast<DWORD>(NowMs()), {0, 0}};
     q.mods = mods;
     q.ch = ch;
+    q.arrivedMs = WM().routingArrivedMs;
     WM().input.push_back(q);
 }
 
@@ -181,6 +182,7 @@ bool IsDoubleClick(HWND hwnd, int col, int row) {
 
 void HandleInputEvent(const InputEvent& e) {
     WindowManager& wm = WM();
+    wm.routingArrivedMs = e.arrivedMs;
     using T = InputEvent::Type;
     switch (e.type) {
     case T::Resize:

@@ -43,6 +43,8 @@ bool TakeInput(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
         if (it != wm.input.end()) {
             *msg = it->msg;
             wm.keyMods = it->mods;
+            wm.lastTakenWasInput = true;
+            wm.lastInputArrivedMs = it->arrivedMs;
             if (it->msg.message == WM_KEYDOWN || it->msg.message == WM_SYSKEYDOWN) wm.lastKey = *it;
             if (remove) wm.input.erase(it);
             return true;
@@ -94,6 +96,7 @@ bool TakeTimer(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
 
 bool TakeMessage(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
     WindowManager& wm = WM();
+    wm.lastTakenWasInput = false;
     for (int round = 0; round < 64; ++round) {
         if (TakePosted(msg, filter, min, max, remove)) return true;
         if (wm.quitPending && wm.posted.empty()) {
@@ -133,9 +136,7 @@ void DriverGone() {
 
 }  // namespace
 
-bool NextRawInput(InputEvent& event, int timeoutMs) {
-    WindowManager& wm = WM();
-    if (!wm.driver) return false;
+void PaintAndPresent() {
     // Windows that need painting are painted first, so the screen is whole.
     for (int i = 0; i < 64; ++i) {
         Window* w = WindowToPaint(nullptr);
@@ -143,6 +144,12 @@ bool NextRawInput(InputEvent& event, int timeoutMs) {
         SendTo(*w, WM_PAINT, 0, 0);
     }
     PresentScreen();
+}
+
+bool NextRawInput(InputEvent& event, int timeoutMs) {
+    WindowManager& wm = WM();
+    if (!wm.driver) return false;
+    PaintAndPresent();
     if (!wm.driver->waitEvent(event, timeoutMs)) {
         if (timeoutMs >= 0 && !wm.driver->closed()) return false;
         // The driver has gone: the nested loop ends as on a loss of focus.

@@ -218,10 +218,9 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         }
     }
     SendTo(*w, WM_ENABLE, enable ? TRUE : FALSE, 0);
-    if ((w = FindWindowRecord(hwnd))) {
-        InvalidateNonClient(*w);
-        InvalidateRect(hwnd, nullptr, TRUE);
-    }
+    // The client area keeps its pixels: a window that draws itself
+    // differently when disabled repaints on WM_ENABLE.
+    if ((w = FindWindowRecord(hwnd))) InvalidateNonClient(*w);
     return wasDisabled;
 }
 

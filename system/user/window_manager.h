@@ -38,6 +38,7 @@ struct QueuedInput {
     MSG msg;
     uint8_t mods = 0;
     char32_t ch = 0;
+    uint64_t arrivedMs = 0;   // when the driver read the event behind it
 };
 
 struct WindowManager {
@@ -57,6 +58,9 @@ struct WindowManager {
     std::deque<MSG> posted;
     std::deque<QueuedInput> input;
     QueuedInput lastKey;         // the key message last taken from the queue
+    uint64_t routingArrivedMs = 0;   // arrival of the driver event being routed
+    bool lastTakenWasInput = false;  // the message last taken came from input
+    uint64_t lastInputArrivedMs = 0; // and arrived then
     bool quitPending = false;
     int quitCode = 0;
     std::vector<Timer> timers;
@@ -96,6 +100,8 @@ void AddUpdateRect(Window& window, const CellRect& cells, bool erase);
 // Draws the non-client areas that are dirty and the desktop, then the overlay.
 void ComposeScreen();
 void PresentScreen();
+// Paints every window that needs it, then presents the screen.
+void PaintAndPresent();
 void PaintNonClient(Window& window);
 void PaintDesktop();
 

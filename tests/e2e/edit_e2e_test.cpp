@@ -75,4 +75,36 @@ TEST(EditEndToEnd, CancelLeavesTheFileUntouched) {
         << term.rowText(e2e::kFirstHexRow);
 }
 
+// An edit, the View mode toggle and Enter sent in one write, as a slow link
+// delivers them: the Enter was typed before the save question was on the
+// screen, so it does not answer it; the question shows the edited page.
+TEST(EditEndToEnd, EnterTypedAheadOfTheSaveQuestionDoesNotAnswerIt) {
+    std::vector<uint8_t> original = e2e::Counting(300);
+    std::string file = e2e::WriteFile("edit_ahead.bin", original);
+    qtest::PtyTerminal term(100, 40);
+    e2e::StartQuillon(term, {file});
+    int column = ModeItemColumn(term);
+    ASSERT_GE(column, 0);
+    term.click(column + 2, 1);   // into edit mode: the cursor on byte 0
+    ASSERT_TRUE(term.waitForText("EDIT")) << term.rowText(1);
+    term.settle();
+
+    const std::string lamp = "0;" + std::to_string(column + 3) + ";2";
+    term.write("41\x1b[<" + lamp + "M\x1b[<" + lamp + "m\r");
+    ASSERT_TRUE(term.waitForText("Do you want to save the changes?")) << term.screenText();
+    term.settle(300);
+    EXPECT_NE(term.screenText().find("Do you want to save the changes?"), std::string::npos)
+        << term.screenText();
+    EXPECT_EQ(e2e::ReadFile(file), original);
+    // The page stays behind the box, with the edit the question is about.
+    EXPECT_TRUE(e2e::WaitForRowStart(term, e2e::kFirstHexRow, "00000000  41 01 02"))
+        << term.screenText();
+
+    term.esc();   // typed once the question is shown: it answers
+    term.settle(300);
+    EXPECT_EQ(term.screenText().find("Do you want to save the changes?"), std::string::npos)
+        << term.screenText();
+    EXPECT_EQ(e2e::ReadFile(file), original);
+}
+
 }  // namespace

@@ -263,4 +263,33 @@ TEST_F(Search, PausesWhileTheWindowIsInactiveOrMinimized) {
     EXPECT_GT(editor.windowBase, paused);
 }
 
+// In edit mode a match becomes the cursor, in the column chosen before, so
+// typing changes the match's first byte and no byte off the screen.
+TEST_F(Search, AMatchInEditModeBecomesTheCursor) {
+    auto bytes = Zeros(0x9000);
+    bytes[0x8345] = 'A', bytes[0x8346] = 'B';
+    Start(bytes);
+    ASSERT_TRUE(ui_->Click("VIEW", 1));
+    ui_->driver().pushClick(59 + 3, kFirstHexRow);   // the text column, byte 3
+    ui_->Idle();
+    ASSERT_EQ(editor.editMode, 2);
+    ASSERT_EQ(editor.cursor, 3);
+    FindText("AB");
+    ASSERT_EQ(editor.foundAt, 0x8345);
+    EXPECT_EQ(editor.cursor, 0x8345);
+    EXPECT_EQ(editor.editMode, 2);
+    EXPECT_EQ(editor.markLength, 2) << "the match stays highlighted";
+    ui_->Type("xy");
+    ASSERT_TRUE(ui_->Click("EDIT", 1));
+    ASSERT_TRUE(ui::OnScreen(ui_->driver(), "Do you want to save the changes?"));
+    ui_->Key(VK_RETURN, U'\r');
+    FILE* f = fopen(file_.c_str(), "rb");
+    ASSERT_TRUE(f);
+    std::vector<uint8_t> disk(bytes.size());
+    ASSERT_EQ(fread(disk.data(), 1, disk.size(), f), disk.size());
+    fclose(f);
+    bytes[0x8345] = 'x', bytes[0x8346] = 'y';
+    EXPECT_EQ(disk, bytes);
+}
+
 }  // namespace

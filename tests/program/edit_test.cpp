@@ -167,37 +167,65 @@ TEST_F(Editing, ClicksInViewModeDoNothing) {
     EXPECT_EQ(editor.editMode, 0);
 }
 
+// Ten client rows show nine hex rows whole; the tenth (offsets 144 on) is
+// cut off, so the view scrolls as soon as the cursor reaches it.
 TEST_F(Editing, TheViewFollowsTheCursorOneLineAtATime) {
     Edit(8000, 140, 2, 10);
-    Type("aaaa");
-    EXPECT_EQ(editor.cursor, 144);
+    Type("aaa");
+    EXPECT_EQ(editor.cursor, 143);
     EXPECT_EQ(editor.topLine, 0);
     Type("a");
-    EXPECT_EQ(editor.cursor, 145);
+    EXPECT_EQ(editor.cursor, 144);
     EXPECT_EQ(editor.topLine, 1);
     EXPECT_EQ(GetScrollPos(window, SB_VERT), 1);
     Type(std::string(15, 'b').c_str());
-    EXPECT_EQ(editor.cursor, 160);
+    EXPECT_EQ(editor.cursor, 159);
     EXPECT_EQ(editor.topLine, 1);
     Type("c");
-    EXPECT_EQ(editor.cursor, 161);
+    EXPECT_EQ(editor.cursor, 160);
     EXPECT_EQ(editor.topLine, 2);
 }
 
+// A narrow client area: the view follows the caret sideways too, and a
+// cursor scrolled out of sight takes no byte but comes back into view.
+TEST_F(Editing, OnlyACursorOnTheScreenTakesBytes) {
+    Edit(8000, 0, 2, 10);
+    editor.clientRect.right = 40 * 8;   // columns 0 to 39: no text column
+    Type("x");
+    EXPECT_EQ(At(0), 0) << "the text column is out of sight";
+    EXPECT_EQ(editor.hScroll, 59 + 0 - 39);
+    Type("x");
+    EXPECT_EQ(At(0), 'x');
+    Type(std::string(15, 'y').c_str());
+    EXPECT_EQ(editor.cursor, 16);
+    EXPECT_EQ(editor.hScroll, 74 - 39) << "the row's first character is still in sight";
+
+    editor.editMode = 1;
+    editor.hScroll = 0;
+    Type("12");   // hex column of byte 0 of row 2: on the screen
+    EXPECT_EQ(At(16), 0x12);
+    editor.topLine = 40;   // the cursor's row is far above the view
+    Type("3");
+    EXPECT_EQ(At(17), 17) << "a cursor out of sight takes no byte";
+    EXPECT_EQ(editor.topLine, 1);
+    Type("3");
+    EXPECT_EQ(At(17), 0x31);
+}
+
 TEST_F(Editing, TheSaveQuestionComesUpWhenTheWindowMustMove) {
-    Edit(40000, 16352, 2, 10);
+    Edit(40000, 16351, 2, 10);
     editor.topLine = 1013;   // rows from 16208: the page and the byte after it lie in the window
     AnswerOk();
-    Type("Q");   // the cursor passes 16352, the view scrolls, the page leaves the window
-    EXPECT_EQ(editor.cursor, 16353);
+    Type("Q");   // the cursor reaches 16352, the view scrolls, the page leaves the window
+    EXPECT_EQ(editor.cursor, 16352);
     EXPECT_EQ(editor.topLine, 1014);
     EXPECT_EQ(editor.windowBase, 1014 * 16);
     EXPECT_EQ(editor.modified, 0);
     Type("R");
-    EXPECT_EQ(At(16353), 'R');
+    EXPECT_EQ(At(16352), 'R');
     EXPECT_EQ(editor.modified, 1);
     std::vector<uint8_t> expected = Pattern(40000);
-    expected[16352] = 'Q';
+    expected[16351] = 'Q';
     EXPECT_EQ(ReadHost("a.bin"), expected);
 }
 
@@ -210,44 +238,34 @@ TEST_F(Editing, ACursorOutsideTheWindowBringsTheWindowFirst) {
     EXPECT_EQ(At(50000), 'Z');
     EXPECT_EQ(editor.cursor, 50001);
 
-    // Far from the view: with edits pending, moving the window asks first;
-    // the advance then takes the window back to the view, asking again.
+    // Far from the view: the first character only brings the view to the
+    // cursor; the next one moves the window there, asking first.
     editor.cursor = editor.markStart = 90000;
-    AnswerOk();
+    Type("Y");
+    EXPECT_EQ(editor.topLine, 90000 / 16 - 28);
+    EXPECT_EQ(editor.modified, 1);
     AnswerOk();
     Type("Y");
     EXPECT_EQ(editor.windowBase, editor.topLine * 16);
-    EXPECT_EQ(editor.modified, 0);
-    std::vector<uint8_t> file = ReadHost("a.bin");
-    EXPECT_EQ(file[50000], 'Z');
-    EXPECT_EQ(file[90000], 'Y');
+    EXPECT_EQ(At(90000), 'Y');
+    EXPECT_EQ(ReadHost("a.bin")[50000], 'Z');
+    EXPECT_EQ(ReadHost("a.bin")[90000], 90000 % 251);
 }
 
-// A running search scans the window it has loaded; a typed byte that has to
-// move the window stops the search first, as a vertical scroll does.
-TEST_F(Editing, ATypedByteThatMovesTheWindowStopsARunningSearch) {
+// While a search runs the screen shows the window being scanned, not the
+// cursor: typed characters change nothing and the search goes on.
+TEST_F(Editing, TypingDuringASearchChangesNothing) {
     Edit(100000, 90000, 2);
     editor.topLine = 90000 / 16;
     editor.pattern[0] = editor.pattern[1] = 0xFF;   // nowhere in the file
     editor.patternLength = 2;
     StartSearch(0);
     ASSERT_EQ(editor.searchRunning, 1);
-    Type("Z");   // the cursor lies outside the scanned window
-    EXPECT_EQ(editor.searchRunning, 0);
-    EXPECT_EQ(std::string(editor.statusRow + 12, 14), "Search aborted");
-    EXPECT_EQ(At(90000), 'Z');
-
-    AnswerOk();   // the search's own window move offers the 'Z'
-    StartSearch(0);
-    ASSERT_EQ(editor.searchRunning, 1);
-    editor.cursor = editor.markStart = 100;   // inside the scanned window, far from the view
-    AnswerOk();
-    Type("Y");   // the advance takes the window back to the view
-    EXPECT_EQ(editor.searchRunning, 0);
-    EXPECT_EQ(editor.windowBase, editor.topLine * 16);
-    std::vector<uint8_t> file = ReadHost("a.bin");
-    EXPECT_EQ(file[90000], 'Z');
-    EXPECT_EQ(file[100], 'Y');
+    Type("Z1");
+    EXPECT_EQ(editor.searchRunning, 1);
+    EXPECT_EQ(editor.modified, 0);
+    EXPECT_EQ(editor.cursor, 90000);
+    StopSearchCommand(window);
 }
 
 TEST_F(Editing, AVerticalScrollDropsTheCursor) {
@@ -280,21 +298,38 @@ TEST_F(Editing, ReadOnlyAndEmptyFilesStayInViewMode) {
     editor.searchRunning = 1;
     ToggleEditMode(window);
     EXPECT_EQ(editor.editMode, 0);
+    editor.searchRunning = 0;
 }
 
-TEST_F(Editing, EnteringAfterASearchRanToTheEndKeepsTheCursorInTheFile) {
-    Edit(100, 0);
+// Entering edit mode puts the cursor on the first byte of the top line
+// shown, wherever the window is; an empty view shows the last page with
+// the cursor on the last byte.
+TEST_F(Editing, EnteringPutsTheCursorOnTheTopLineShown) {
+    Edit(100000, 0);
     editor.editMode = 0;
     editor.cursor = -1;
-    LoadWindowAt(100);   // where a search that found nothing leaves the window
+    editor.topLine = 3000;   // not in the window, which holds 0 to 16383
     ToggleEditMode(window);
-    EXPECT_EQ(editor.cursor, 99);
+    EXPECT_EQ(editor.cursor, 3000 * 16);
+    EXPECT_EQ(editor.markStart, 3000 * 16);
+    EXPECT_EQ(editor.windowBase, 3000 * 16);
     Type("12");
-    EXPECT_EQ(At(99), 0x12);
+    EXPECT_EQ(At(3000 * 16), 0x12);
+    AnswerCancel();
+    ToggleEditMode(window);
+
+    LoadWindowAt(100000);   // where a search that found nothing leaves the window
+    editor.topLine = 100000 / 16;   // the end of the file: no row shown
+    ToggleEditMode(window);
+    EXPECT_EQ(editor.cursor, 99999);
+    EXPECT_EQ(editor.topLine, editor.lastTopLine);
+    EXPECT_EQ(GetScrollPos(window, SB_VERT), editor.lastTopLine);
+    Type("34");
+    EXPECT_EQ(At(99999), 0x34);
     AnswerOk();
     CommitWindow();
-    std::vector<uint8_t> expected = Pattern(100);
-    expected[99] = 0x12;
+    std::vector<uint8_t> expected = Pattern(100000);
+    expected[99999] = 0x34;
     EXPECT_EQ(ReadHost("a.bin"), expected);
 }
 

@@ -100,6 +100,32 @@ TEST_F(View, ScaledThumbCountsTwoLinesPerUnit) {
     EXPECT_EQ(ScrollPosFor(2 * 1234 + 1), 1234);
 }
 
+// Where the range is cut to 32767, the thumb's positions spread over the
+// lines 0 ... lastTopLine: the last one shows the last page, and every line
+// a position shows gives that position back.
+TEST_F(View, OnACutRangeTheLastThumbPositionShowsTheLastPage) {
+    SetGeometry(37);
+    for (FileOffset size : {FileOffset(1) << 28, FileOffset(1) << 30, FileOffset(3) << 29, FileOffset(INT32_MAX),
+                            FileOffset(1) << 20}) {
+        SCOPED_TRACE(size);
+        editor.fileSize = size;
+        editor.topLine = 0;
+        ComputeScrollRanges();
+        ASSERT_EQ(editor.scrollMax, 32767);
+        HandleVScroll(nullptr, SB_THUMBPOSITION, editor.scrollMax);
+        EXPECT_EQ(editor.topLine, editor.lastTopLine);
+        EXPECT_EQ(ScrollPosFor(editor.topLine), editor.scrollMax);
+        for (int16_t pos : {int16_t(1), int16_t(2), int16_t(16384), int16_t(32766)}) {
+            HandleVScroll(nullptr, SB_THUMBPOSITION, pos);
+            const double even = double(pos) * editor.lastTopLine / editor.scrollMax;
+            EXPECT_NEAR(editor.topLine, even, 1.0) << pos;
+            EXPECT_EQ(ScrollPosFor(editor.topLine), pos);
+        }
+        HandleVScroll(nullptr, SB_THUMBPOSITION, 0);
+        EXPECT_EQ(editor.topLine, 0);
+    }
+}
+
 TEST_F(View, AResizeLeavesTheViewPastItsRangeUntilAScroll) {
     MakeWindow();
     editor.mainWindow = window;

@@ -1,8 +1,10 @@
 // Thousands of random user events on the whole program: clicks, keys,
 // typed characters, scroll bars, resizes, mode toggles and answers to the
-// save question.  After each event the state record must be consistent; at
-// the end the file may differ from the original only where a save was
-// confirmed, and its length never changes.
+// save question.  After each event the state record must be consistent; a
+// typed character may change only the cursor byte, and only when the screen
+// showed that byte (its hex pair or its character); at the end the file may
+// differ from the original only where a save was confirmed, and its length
+// never changes.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -52,6 +55,7 @@ protected:
 
     std::vector<uint8_t> model;   // what the file must hold
     int saves = 0, discards = 0;  // answers given to the save question
+    int bytesTyped = 0;           // typed characters that changed a byte
 
     bool Ended() {
         int code;
@@ -83,6 +87,70 @@ protected:
         }
     }
 
+    // The window before a typed character, and whether the screen showed
+    // the cursor byte then.
+    struct BeforeTyping {
+        FileOffset cursor = -1;
+        FileOffset base = 0;
+        bool shown = false;
+        uint8_t window[kWindowSize];
+    };
+    BeforeTyping before;
+
+    uint8_t FileByte(FileOffset offset) const {
+        if (offset >= editor.windowBase && offset - editor.windowBase < kWindowSize)
+            return editor.windowBuffer[offset - editor.windowBase];
+        return model[static_cast<size_t>(offset)];
+    }
+
+    // The cursor byte on the screen: its row whole inside the client area
+    // (which starts below the caption and the menu bar), and its hex digits,
+    // or its character, in columns the client area shows.
+    bool CursorByteOnScreen() {
+        if (editor.editMode == 0 || editor.cursor < 0 || editor.searchRunning) return false;
+        const auto screen = session->driver().screen();
+        const int rows = editor.clientRect.bottom / 16, columns = editor.clientRect.right / 8;
+        const int64_t k = editor.cursor / 16 - static_cast<int64_t>(editor.topLine);
+        const int y = 3 + static_cast<int>(k);
+        if (k < 0 || k > rows - 2 || y >= screen.height()) return false;
+        const uint8_t value = FileByte(editor.cursor);
+        const int i = editor.cursor % 16;
+        auto cellShows = [&](int lineColumn, char32_t ch) {
+            const int x = lineColumn - editor.hScroll;
+            return x >= 0 && x < columns && x < screen.width() && screen.at(x, y).ch == ch;
+        };
+        static const char digits[] = "0123456789abcdef";
+        const bool hex = cellShows(10 + 3 * i, static_cast<char32_t>(digits[value >> 4])) &&
+                         cellShows(11 + 3 * i, static_cast<char32_t>(digits[value & 15]));
+        const bool text = value >= 33 && value <= 126 && cellShows(59 + i, value);
+        return hex || text;
+    }
+
+    void RememberBeforeTyping() {
+        before.cursor = editor.cursor;
+        before.base = editor.windowBase;
+        before.shown = CursorByteOnScreen();
+        std::memcpy(before.window, editor.windowBuffer, kWindowSize);
+    }
+
+    // Every byte of the window is what it was (or, in a window read since,
+    // what the file holds), but for the cursor byte if it was shown.
+    void CheckTypedCharacter(int event) {
+        const FileOffset base = editor.windowBase;
+        for (FileOffset i = 0; i < kWindowSize && base + i < editor.fileSize; ++i) {
+            const uint8_t expected =
+                base == before.base ? before.window[i] : model[static_cast<size_t>(base + i)];
+            if (editor.windowBuffer[i] == expected) continue;
+            if (base + i == before.cursor && before.shown) {
+                ++bytesTyped;
+                continue;
+            }
+            ADD_FAILURE() << "event " << event << ": byte " << base + i << " changed by a character typed "
+                          << (base + i == before.cursor ? "while it was not on the screen" : "elsewhere");
+            return;
+        }
+    }
+
     void CheckInvariants(int event) {
         SCOPED_TRACE("after event " + std::to_string(event));
         ASSERT_LE(editor.editMode, 2);
@@ -104,7 +172,8 @@ protected:
         ASSERT_GT(editor.fileHandle, 0);
     }
 
-    void RandomEvent(std::mt19937& rng, int& width, int& height) {
+    // Returns true when the event was a typed character.
+    bool RandomEvent(std::mt19937& rng, int& width, int& height) {
         auto& driver = session->driver();
         const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
         switch (pick(10)) {
@@ -136,8 +205,9 @@ protected:
         case 6: {   // typed characters, mostly hex digits
             static const char digits[] = "0123456789abcdefABCDEF";
             char32_t ch = pick(3) ? static_cast<char32_t>(digits[pick(22)]) : static_cast<char32_t>(32 + pick(224));
+            RememberBeforeTyping();
             driver.pushKey(0, ch);
-            break;
+            return true;
         }
         case 7: {   // drag on the vertical scroll bar's track
             driver.pushClick(width - 1, 2 + pick(std::max(1, height - 3)));
@@ -162,6 +232,7 @@ protected:
             break;
         }
         }
+        return false;
     }
 };
 
@@ -173,8 +244,9 @@ TEST_P(RandomEvents, KeepTheStateConsistentAndWriteOnlyConfirmedBytes) {
     ASSERT_GT(editor.fileHandle, 0);
 
     for (int event = 0; event < kEvents; ++event) {
-        RandomEvent(rng, width, height);
+        const bool typed = RandomEvent(rng, width, height);
         Idle();
+        if (typed) CheckTypedCharacter(event);
         AnswerSaveQuestions(rng);
         ASSERT_FALSE(Ended()) << "after event " << event;
         CheckInvariants(event);
@@ -204,6 +276,7 @@ TEST_P(RandomEvents, KeepTheStateConsistentAndWriteOnlyConfirmedBytes) {
     // The run must have reached the question both ways to mean anything.
     EXPECT_GT(saves, 0);
     EXPECT_GT(discards, 0);
+    EXPECT_GT(bytesTyped, 0);
     size_t differences = 0;
     for (size_t i = 0; i < kFileSize; ++i)
         if (file[i] != model[i] && differences++ < 5) ADD_FAILURE() << "byte " << i << " unconfirmed";

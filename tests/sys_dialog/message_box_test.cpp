@@ -41,6 +41,18 @@ TEST(MessageBox, AnsweredFromTheKeyboard) {
     }
 }
 
+// A key that was waiting before the box reached the screen was meant for
+// what the screen showed then; one typed after that answers.
+TEST(MessageBox, KeysTypedAheadOfItsFirstFrameAreDropped) {
+    Harness h;
+    H->driver.setTypeAhead(true);
+    H->key(VK_ESCAPE, 27);
+    H->text("c");
+    H->driver.setTypeAhead(false);
+    H->key(VK_RETURN, '\r');
+    EXPECT_EQ(MessageBox(h.main, kQuit, "Exit", MB_OKCANCEL), IDOK);
+}
+
 TEST(MessageBox, LooksCentredWithIconTextAndButtons) {
     Harness h;
     int answer = 0;

@@ -97,6 +97,28 @@ struct Program {
     }
 };
 
+// A test types after reading the screen: its events arrive after the last
+// frame.  Typed ahead, they arrive when pushed, before frames to come.
+TEST(HeadlessDriver, EventsArriveAfterTheLastFrameOrWhenTypedAhead) {
+    HeadlessDriver d;
+    d.setAutoClock(false);
+    d.advanceClock(10);
+    d.present(Screen(4, 2), {});
+    EXPECT_EQ(d.lastFrameMs(), 10u);
+    EXPECT_FALSE(d.framePending());
+    InputEvent e;
+    d.pushKey('A', 'a');
+    ASSERT_TRUE(d.waitEvent(e, 0));
+    EXPECT_GT(e.arrivedMs, d.lastFrameMs());
+
+    d.setTypeAhead(true);
+    d.pushKey('B', 'b');
+    d.present(Screen(4, 2), {});
+    ASSERT_TRUE(d.waitEvent(e, 0));
+    EXPECT_EQ(e.arrivedMs, 10u);
+    EXPECT_LE(e.arrivedMs, d.lastFrameMs());
+}
+
 TEST(HeadlessDriver, IdleMeansWaitingWithNothingQueued) {
     HeadlessDriver d;
     Program p{d, -1};

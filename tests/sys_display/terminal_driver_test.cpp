@@ -5,8 +5,10 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include "display/terminal_driver.h"
 #include "qwin.h"
@@ -50,6 +52,58 @@ int echoEvents() {
     }
     driver.shutdown();
     return 0;
+}
+
+// The child: shows "wait" and, a while later, "ready"; then tells for each
+// key whether it arrived before or after the latest frame was written.
+int stampEvents() {
+    TerminalDriver driver;
+    if (!driver.ok()) return 3;
+    Screen s(driver.width(), driver.height());
+    std::vector<InputEvent> keys;   // read while a frame was on its way
+    InputEvent e;
+    auto show = [&](const std::string& text) {
+        put(s, 0, 0, widen(text + "     "));
+        driver.present(s, {false, 0, 0});
+        while (driver.framePending())
+            if (driver.waitEvent(e, 5)) keys.push_back(e);
+    };
+    show("wait");
+    usleep(500 * 1000);   // keys typed now wait unread
+    show("ready");
+    const uint64_t frame = driver.lastFrameMs();
+    int row = 1;
+    for (;;) {
+        if (!keys.empty()) {
+            e = keys.front();
+            keys.erase(keys.begin());
+        } else if (!driver.waitEvent(e, -1)) {
+            break;
+        }
+        if (e.type != InputEvent::Type::Key) continue;
+        if (e.ch == U'q') break;
+        const char* when = e.arrivedMs <= frame ? " before" : " after";
+        put(s, 0, row++, widen(std::string(1, static_cast<char>(e.ch)) + when));
+        show("ready");
+    }
+    driver.shutdown();
+    return 0;
+}
+
+// Keys typed while the program did not read are stamped as arriving before
+// the frame it then wrote; keys typed after a frame, after it.
+TEST(TerminalDriver, StampsKeysBeforeOrAfterTheLatestFrame) {
+    qtest::PtyTerminal term(40, 8);
+    ASSERT_TRUE(term.startFunction(stampEvents));
+    ASSERT_TRUE(term.waitForText("wait"));
+    term.settle(100);   // the child is asleep now
+    term.write("y");
+    ASSERT_TRUE(term.waitForText("y before")) << term.screenText();
+    term.write("x");
+    EXPECT_TRUE(term.waitForText("x after")) << term.screenText();
+    term.write("q");
+    int status = 0;
+    EXPECT_TRUE(term.waitExit(&status));
 }
 
 bool allModesOff(const std::string& raw) {

@@ -39,6 +39,22 @@ TEST_F(WmTest, EraseFillsTheClientWithTheClassBrush) {
     EXPECT_EQ(cell.bg, GetSysColor(COLOR_WINDOW));
 }
 
+// A disabled window keeps what it drew: the page behind a modal box stays.
+TEST_F(WmTest, EnablingOrDisablingKeepsTheClientArea) {
+    HWND hwnd = MakeMain();
+    PaintText(hwnd, 8, 16, "Hi");
+    InvalidateRect(hwnd, nullptr, TRUE);
+    Pump();
+    ASSERT_EQ(driver.screen().at(1, 2).ch, U'H');
+    WmTest::handler = nullptr;   // a repaint now would leave the client blank
+    for (BOOL enable : {FALSE, TRUE}) {
+        EnableWindow(hwnd, enable);
+        Pump();
+        EXPECT_EQ(driver.screen().at(1, 2).ch, U'H') << enable;
+        EXPECT_EQ(driver.screen().at(2, 2).ch, U'i') << enable;
+    }
+}
+
 TEST_F(WmTest, DeviceContextDefaultsToBlackOnOpaqueWhite) {
     HWND hwnd = MakeMain();
     PaintText(hwnd, 8, 16, "Hi");
