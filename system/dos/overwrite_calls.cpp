@@ -1,0 +1,121 @@
+// The run time's journaled overwrite calls on file handles.
+#include <ctime>
+#include <cstring>
+#include <vector>
+
+#include "dos_internal.h"
+#include "journal_store.h"
+#include "qoverwrite.h"
+#include "range_write.h"
+
+using namespace qsys::dos;
+namespace journal = qsys::dos::journal;
+
+namespace {
+
+journal::FileIdentity IdentityOf(const struct stat& st, const std::string& path) {
+    journal::FileIdentity file;
+    file.device = static_cast<uint64_t>(st.st_dev);
+    file.inode = static_cast<uint64_t>(st.st_ino);
+    file.length = static_cast<uint64_t>(st.st_size);
+    file.path = path;
+    return file;
+}
+
+// The newest record when it is unfinished and made on this very file.
+bool FindUnfinished(int fd, const std::string& path, journal::Record& out) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::vector<journal::Record> records = journal::LoadRecords(IdentityOf(st, path));
+    if (records.empty() || records.back().state != journal::State::Pending) return false;
+    out = std::move(records.back());
+    return true;
+}
+
+}  // namespace
+
+int dos_overwrite(int handle, int32_t offset, const void* original, const void* wanted, unsigned count,
+                  int32_t expectedLength, void* merged) {
+    std::lock_guard guard(DosLock());
+    int fd;
+    std::string path;
+    struct stat st {};
+    if (!HandleFile(handle, fd, path) || offset < 0 || expectedLength < 0 || !original || !wanted || !merged ||
+        !StillTheFile(fd, uint64_t(expectedLength), uint64_t(offset), count, st) ||
+        !ReserveRange(fd, uint64_t(offset), count))
+        return DOS_OVERWRITE_FAILED;
+    std::vector<uint8_t> now(count);
+    if (!ReadRange(fd, uint64_t(offset), now.data(), count)) return DOS_OVERWRITE_FAILED;
+
+    // The caller's changes over the bytes on disk now.
+    const auto* was = static_cast<const uint8_t*>(original);
+    const auto* want = static_cast<const uint8_t*>(wanted);
+    std::vector<uint8_t> result = now;
+    size_t first = count, last = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (want[i] == was[i]) continue;
+        result[i] = want[i];
+        if (result[i] != now[i]) {
+            if (first == count) first = i;
+            last = i;
+        }
+    }
+    if (first == count) {   // the file already holds every change
+        memcpy(merged, result.data(), count);
+        return DOS_OVERWRITE_DONE;
+    }
+
+    journal::Record record;
+    record.file = IdentityOf(st, path);
+    record.offset = uint64_t(offset) + first;
+    record.savedAt = time(nullptr);
+    record.before.assign(now.begin() + first, now.begin() + last + 1);
+    record.after.assign(result.begin() + first, result.begin() + last + 1);
+    const bool journaled = journal::AppendRecord(record);
+
+    // The journal's flush took time: look again just before writing.
+    if (!StillTheFile(fd, uint64_t(expectedLength), uint64_t(offset), count, st)) {
+        if (journaled) journal::AppendMark(record.file, record.sequence, journal::State::Undone);
+        return DOS_OVERWRITE_FAILED;
+    }
+    WriteOutcome outcome =
+        WriteChanges(fd, record.offset, record.before.data(), record.after.data(), record.before.size());
+    if (outcome != WriteOutcome::Written) {
+        // Damaged: the record stays unfinished, so the next opening offers
+        // to put the old bytes back.
+        if (journaled && outcome == WriteOutcome::RolledBack)
+            journal::AppendMark(record.file, record.sequence, journal::State::Undone);
+        return DOS_OVERWRITE_FAILED;
+    }
+    if (beforeCommitMark) beforeCommitMark();
+    const bool committed = journaled && journal::AppendMark(record.file, record.sequence, journal::State::Committed);
+    memcpy(merged, result.data(), count);
+    return committed ? DOS_OVERWRITE_DONE : DOS_OVERWRITE_DONE_UNJOURNALED;
+}
+
+int dos_overwrite_unfinished(int handle) {
+    std::lock_guard guard(DosLock());
+    int fd;
+    std::string path;
+    journal::Record record;
+    return HandleFile(handle, fd, path) && FindUnfinished(fd, path, record) ? 1 : 0;
+}
+
+int dos_overwrite_settle(int handle, int restore) {
+    std::lock_guard guard(DosLock());
+    int fd;
+    std::string path;
+    journal::Record record;
+    if (!HandleFile(handle, fd, path) || !FindUnfinished(fd, path, record)) return -1;
+    if (!restore) return journal::AppendMark(record.file, record.sequence, journal::State::Resolved) ? 0 : -1;
+
+    const size_t count = record.before.size();
+    struct stat st {};
+    std::vector<uint8_t> now(count);
+    if (!StillTheFile(fd, record.file.length, record.offset, count, st) || !ReserveRange(fd, record.offset, count) ||
+        !ReadRange(fd, record.offset, now.data(), count) ||
+        WriteChanges(fd, record.offset, now.data(), record.before.data(), count) != WriteOutcome::Written)
+        return -1;
+    journal::AppendMark(record.file, record.sequence, journal::State::Undone);
+    return 0;
+}
