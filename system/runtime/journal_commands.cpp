@@ -35,7 +35,13 @@ std::string SavedTime(int64_t when) {
     return text;
 }
 
-std::string Amount(size_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
+// How many bytes the save changed (its range runs from the first to the
+// last of them).
+std::string Amount(const journal::Record& save) {
+    size_t count = 0;
+    for (size_t i = 0; i < save.before.size(); ++i) count += save.before[i] != save.after[i];
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
 
 // The file opened, and the saves of its journal that are committed and not
 // taken back, newest first.  False (with the reason on err) when the file
@@ -80,7 +86,7 @@ int RunUndoCommand(const char* path, FILE* out, FILE* err) {
     const size_t count = save.before.size();
     if (!StillAsSaved(fd, save)) {
         fprintf(err, "quillon: %s: the %s at 0x%llx changed since the save of %s; nothing undone\n", name.c_str(),
-                Amount(count).c_str(), static_cast<unsigned long long>(save.offset), SavedTime(save.savedAt).c_str());
+                Amount(save).c_str(), static_cast<unsigned long long>(save.offset), SavedTime(save.savedAt).c_str());
         close(fd);
         return 1;
     }
@@ -95,7 +101,7 @@ int RunUndoCommand(const char* path, FILE* out, FILE* err) {
     }
     if (!journal::AppendMark(save.file, save.sequence, journal::State::Undone))
         fprintf(err, "quillon: %s: the journal could not record the undo\n", name.c_str());
-    fprintf(out, "restored %s at 0x%llx of %s, saved %s\n", Amount(count).c_str(),
+    fprintf(out, "restored %s at 0x%llx of %s, saved %s\n", Amount(save).c_str(),
             static_cast<unsigned long long>(save.offset), name.c_str(), SavedTime(save.savedAt).c_str());
     return 0;
 }
@@ -112,7 +118,7 @@ int RunJournalCommand(const char* path, FILE* out, FILE* err) {
         fprintf(out, "saves of %s that can be undone, newest first:\n", name.c_str());
         for (size_t i = 0; i < saves.size(); ++i) {
             const journal::Record& save = saves[i];
-            fprintf(out, "  %s  %s at 0x%llx%s\n", SavedTime(save.savedAt).c_str(), Amount(save.before.size()).c_str(),
+            fprintf(out, "  %s  %s at 0x%llx%s\n", SavedTime(save.savedAt).c_str(), Amount(save).c_str(),
                     static_cast<unsigned long long>(save.offset),
                     i == 0 && !StillAsSaved(fd, save) ? "  (changed since: --undo refuses)" : "");
         }
