@@ -85,8 +85,8 @@ int RunUndoCommand(const char* path, FILE* out, FILE* err) {
     const journal::Record& save = saves.front();
     const size_t count = save.before.size();
     if (!StillAsSaved(fd, save)) {
-        fprintf(err, "quillon: %s: the %s at 0x%llx changed since the save of %s; nothing undone\n", name.c_str(),
-                Amount(save).c_str(), static_cast<unsigned long long>(save.offset), SavedTime(save.savedAt).c_str());
+        fprintf(err, "quillon: %s: the bytes the save of %s wrote at 0x%llx have changed since; nothing undone\n",
+                name.c_str(), SavedTime(save.savedAt).c_str(), static_cast<unsigned long long>(save.offset));
         close(fd);
         return 1;
     }

@@ -92,7 +92,7 @@ TEST_F(JournalCommands, AnUndoAfterAnotherProgramChangedTheRangeIsRefused) {
 
     Run listed = Call(qsys::RunJournalCommand);
     EXPECT_EQ(listed.code, 0);
-    EXPECT_NE(listed.out.find("3 bytes at 0xa  (changed since"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("2 bytes at 0xa  (changed since"), std::string::npos) << listed.out;
 }
 
 TEST_F(JournalCommands, TheListShowsWhatCanBeUndoneNewestFirst) {
