@@ -41,8 +41,7 @@ int dos_overwrite(int handle, int32_t offset, const void* original, const void* 
     std::string path;
     struct stat st {};
     if (!HandleFile(handle, fd, path) || offset < 0 || expectedLength < 0 || !original || !wanted || !merged ||
-        !StillTheFile(fd, uint64_t(expectedLength), uint64_t(offset), count, st) ||
-        !ReserveRange(fd, uint64_t(offset), count))
+        !StillTheFile(fd, uint64_t(expectedLength), uint64_t(offset), count, st))
         return DOS_OVERWRITE_FAILED;
     std::vector<uint8_t> now(count);
     if (!ReadRange(fd, uint64_t(offset), now.data(), count)) return DOS_OVERWRITE_FAILED;
@@ -64,6 +63,9 @@ int dos_overwrite(int handle, int32_t offset, const void* original, const void* 
         memcpy(merged, result.data(), count);
         return DOS_OVERWRITE_DONE;
     }
+
+    // A full disk fails here, before the journal or the file is touched.
+    if (!ReserveRange(fd, uint64_t(offset) + first, last + 1 - first)) return DOS_OVERWRITE_FAILED;
 
     journal::Record record;
     record.file = IdentityOf(st, path);
