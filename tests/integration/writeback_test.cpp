@@ -257,5 +257,19 @@ TEST_F(Backspace, WalksBackAcrossALineAndStopsAtTheLastSave) {
     EXPECT_EQ(ReadHost("a.bin"), expected);
 }
 
+TEST_F(Backspace, TheViewFollowsTheCursorBack) {
+    Start({MakeFile("a.bin", Pattern(2000))}, 100, 10);
+    ToggleMode();
+    Type(std::string(2 * 16 * 8, '7'));   // eight lines of bytes: the view scrolls down
+    ASSERT_GT(editor.topLine, 0);
+    for (int i = 0; i < 16 * 8; ++i) driver().pushKey(VK_BACK, 8);
+    Idle();
+    EXPECT_EQ(editor.cursor, 0);
+    EXPECT_EQ(editor.topLine, 0);
+    EXPECT_EQ(editor.modified, 0);
+    EXPECT_EQ(HexOf(Row(kFirstHexRow)).substr(0, 15), "00000000  00 01") << ScreenText();
+    Quit();
+}
+
 }  // namespace
 }  // namespace quillon_test
