@@ -22,6 +22,13 @@ journal::FileIdentity IdentityOf(const struct stat& st, const std::string& path)
     return file;
 }
 
+// The file still answers to the name it was opened by: a file renamed over
+// it, while another name keeps the old one linked, is caught here.
+bool NamedBy(const std::string& path, const struct stat& st) {
+    struct stat named {};
+    return stat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino;
+}
+
 // The newest record when it is unfinished and made on this very file.
 bool FindUnfinished(int fd, const std::string& path, journal::Record& out) {
     struct stat st {};
@@ -41,7 +48,7 @@ int dos_overwrite(int handle, int32_t offset, const void* original, const void* 
     std::string path;
     struct stat st {};
     if (!HandleFile(handle, fd, path) || offset < 0 || expectedLength < 0 || !original || !wanted || !merged ||
-        !StillTheFile(fd, uint64_t(expectedLength), uint64_t(offset), count, st))
+        !StillTheFile(fd, uint64_t(expectedLength), uint64_t(offset), count, st) || !NamedBy(path, st))
         return DOS_OVERWRITE_FAILED;
     std::vector<uint8_t> now(count);
     if (!ReadRange(fd, uint64_t(offset), now.data(), count)) return DOS_OVERWRITE_FAILED;
@@ -76,7 +83,7 @@ int dos_overwrite(int handle, int32_t offset, const void* original, const void* 
     const bool journaled = journal::AppendRecord(record);
 
     // The journal's flush took time: look again just before writing.
-    if (!StillTheFile(fd, uint64_t(expectedLength), uint64_t(offset), count, st)) {
+    if (!StillTheFile(fd, uint64_t(expectedLength), uint64_t(offset), count, st) || !NamedBy(path, st)) {
         if (journaled) journal::AppendMark(record.file, record.sequence, journal::State::Undone);
         return DOS_OVERWRITE_FAILED;
     }

@@ -99,6 +99,11 @@ TEST_F(Overwrite, NothingIsWrittenIntoAFileThatChangedLengthOrWent) {
              Write("new.bin", std::vector<uint8_t>(4000, 0x66));
              rename(Host("new.bin").c_str(), Host("a.bin").c_str());
          }, std::vector<uint8_t>(4000, 0x66)},
+        {"replaced by a rename, the old file kept under another name", [&] {
+             link(Host("a.bin").c_str(), Host("kept.bin").c_str());
+             Write("new.bin", std::vector<uint8_t>(4000, 0x66));
+             rename(Host("new.bin").c_str(), Host("a.bin").c_str());
+         }, std::vector<uint8_t>(4000, 0x66)},
     };
     for (const Case& c : cases) {
         Write("a.bin", original);
@@ -109,6 +114,10 @@ TEST_F(Overwrite, NothingIsWrittenIntoAFileThatChangedLengthOrWent) {
         EXPECT_EQ(dos_overwrite(handle, 0, original.data(), wanted.data(), 4000, 4000, merged.data()),
                   DOS_OVERWRITE_FAILED) << c.what;
         EXPECT_EQ(Read("a.bin"), c.onDiskAfter) << c.what;
+        if (access(Host("kept.bin").c_str(), F_OK) == 0) {
+            EXPECT_EQ(Read("kept.bin"), original) << c.what;
+            unlink(Host("kept.bin").c_str());
+        }
         dos_close(handle);
     }
 }
