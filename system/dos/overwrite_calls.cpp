@@ -29,6 +29,24 @@ bool NamedBy(const std::string& path, const struct stat& st) {
     return stat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino;
 }
 
+// The caller's changes (where `want` differs from `was`) laid over the
+// bytes on disk now.  first..last spans the bytes that then differ from the
+// disk; first is the size when none does.
+std::vector<uint8_t> MergeChanges(const uint8_t* was, const uint8_t* want, const std::vector<uint8_t>& now,
+                                  size_t& first, size_t& last) {
+    std::vector<uint8_t> result = now;
+    first = now.size();
+    last = 0;
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (want[i] == was[i]) continue;
+        result[i] = want[i];
+        if (result[i] == now[i]) continue;
+        if (first == now.size()) first = i;
+        last = i;
+    }
+    return result;
+}
+
 // The newest record when it is unfinished and made on this very file.
 bool FindUnfinished(int fd, const std::string& path, journal::Record& out) {
     struct stat st {};
@@ -53,19 +71,9 @@ int dos_overwrite(int handle, int32_t offset, const void* original, const void* 
     std::vector<uint8_t> now(count);
     if (!ReadRange(fd, uint64_t(offset), now.data(), count)) return DOS_OVERWRITE_FAILED;
 
-    // The caller's changes over the bytes on disk now.
-    const auto* was = static_cast<const uint8_t*>(original);
-    const auto* want = static_cast<const uint8_t*>(wanted);
-    std::vector<uint8_t> result = now;
-    size_t first = count, last = 0;
-    for (size_t i = 0; i < count; ++i) {
-        if (want[i] == was[i]) continue;
-        result[i] = want[i];
-        if (result[i] != now[i]) {
-            if (first == count) first = i;
-            last = i;
-        }
-    }
+    size_t first, last;
+    const std::vector<uint8_t> result = MergeChanges(static_cast<const uint8_t*>(original),
+                                                     static_cast<const uint8_t*>(wanted), now, first, last);
     if (first == count) {   // the file already holds every change
         memcpy(merged, result.data(), count);
         return DOS_OVERWRITE_DONE;
