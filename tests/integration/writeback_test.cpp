@@ -1,7 +1,9 @@
 // Saving into a file that another program changes, deletes or replaces
 // while it is shown; a save cut short by a crash; and Backspace taking back
 // typed bytes.
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -89,6 +91,40 @@ TEST_F(Saving, AFileSizeLimitIsAWriteErrorLikeAnyOther) {
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(ReadHost("a.bin"), Pattern(4000));
+}
+
+// A full small disk of this test process's own, over the empty /media in a
+// mount namespace that ends with the process, holding a file with a hole.
+class FullDisk : public Saving {
+protected:
+    const std::string file = "/media/a.bin";
+
+    void SetUp() override {
+        if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", "/media", "tmpfs", 0, "size=256k,mode=0777") != 0)
+            GTEST_SKIP() << "no tmpfs could be mounted here: " << strerror(errno);
+        int fd = open(file.c_str(), O_CREAT | O_RDWR, 0666);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, 64 * 1024), 0);
+        fchmod(fd, 0666);
+        close(fd);
+        int filler = open("/media/filler", O_CREAT | O_WRONLY, 0644);
+        std::vector<uint8_t> chunk(4096, 1);
+        while (write(filler, chunk.data(), chunk.size()) > 0) {}
+        close(filler);
+        Saving::SetUp();
+    }
+};
+
+TEST_F(FullDisk, ASaveIsAWriteErrorAndLeavesTheFileAsItWas) {
+    Start({file});
+    TypeAndLeave([] {});
+    Enter();
+    ASSERT_TRUE(OnScreen("Write error")) << ScreenText();
+    Enter();
+    EXPECT_EQ(qtest::ReadHostFile(file), std::vector<uint8_t>(64 * 1024, 0));
+    Quit();
 }
 
 TEST_F(Saving, AnotherProgramsChangesToOtherBytesStay) {
