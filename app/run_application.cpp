@@ -13,13 +13,16 @@ void FreeWindowBuffer() {
     GlobalFree(bufferMemory);
     bufferMemory = nullptr;
     editor.windowBuffer = nullptr;
+    editor.loadedBuffer = nullptr;
 }
 
 }  // namespace
 
 int RunApplication(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {
-    bufferMemory = GlobalAlloc(GMEM_FIXED, kWindowSize);
+    // The window and, behind it, its copy as read from the file.
+    bufferMemory = GlobalAlloc(GMEM_FIXED, 2 * kWindowSize);
     editor.windowBuffer = bufferMemory ? static_cast<uint8_t*>(GlobalLock(bufferMemory)) : nullptr;
+    editor.loadedBuffer = editor.windowBuffer ? editor.windowBuffer + kWindowSize : nullptr;
     if (!editor.windowBuffer) {
         if (bufferMemory) GlobalFree(bufferMemory);
         bufferMemory = nullptr;

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "document/save_recovery.h"
 #include "document/status_text.h"
 #include "document/window_buffer.h"
 #include "edit/edit_mode.h"
@@ -158,6 +159,7 @@ void OpenDocument(const char* name) {
     if (editor.readOnly) memcpy(editor.statusRow + kReadOnlyColumn, "READ ONLY", 9);
 
     if (editor.fileHandle > 0) editor.fileSize = dos_filelength(editor.fileHandle);
+    OfferToRestoreUnfinishedSave();
     editor.screenTop = 0;
     LoadWindowAt(0);
     editor.topLine = 0;

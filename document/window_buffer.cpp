@@ -3,21 +3,32 @@
 #include "document/window_buffer.h"
 
 #include <qdos.h>
+#include <qoverwrite.h>
 
+#include <cstring>
+
+#include "document/status_text.h"
+#include "edit/typed_bytes.h"
 #include "view/scrolling.h"
 
 namespace {
 
-// Writes the file's part of the window back at its own offset, never past
-// the end of the file.  False when the bytes did not all reach the file.
+// Writes the bytes the user changed in the file's part of the window back
+// at its own offset, over what the file holds there now, never past the end
+// of the file.  The window then shows the file as it is.  False when
+// nothing was written (the file changed length or went, or the write failed
+// and was undone).
 bool WriteWindowBack() {
     FileOffset count = editor.fileSize - editor.windowBase;
     if (count > kWindowSize) count = kWindowSize;
     if (count <= 0) return false;
-    // A failed seek must not let the bytes land anywhere else in the file.
-    if (dos_lseek(editor.fileHandle, editor.windowBase, DOS_SEEK_SET) != editor.windowBase)
-        return false;
-    return dos_write(editor.fileHandle, editor.windowBuffer, static_cast<unsigned>(count)) == count;
+    const int result = dos_overwrite(editor.fileHandle, editor.windowBase, editor.loadedBuffer, editor.windowBuffer,
+                                     static_cast<unsigned>(count), editor.fileSize, editor.windowBuffer);
+    if (result == DOS_OVERWRITE_FAILED) return false;
+    memcpy(editor.loadedBuffer, editor.windowBuffer, static_cast<size_t>(count));
+    ForgetTypedBytes();
+    if (result == DOS_OVERWRITE_DONE_UNJOURNALED) SetStatusMessage("Saved without undo");
+    return true;
 }
 
 // Both offsets inside the window, compared in 64 bits so that nothing wraps
@@ -51,10 +62,18 @@ void CommitWindow() {
 
 void LoadWindowAt(FileOffset offset) {
     CommitWindow();
-    // Without a file, or when the seek fails, the buffer keeps what it holds:
-    // bytes from elsewhere must never be taken for the bytes at offset.
-    if (editor.fileHandle > 0 && dos_lseek(editor.fileHandle, offset, DOS_SEEK_SET) == offset)
-        dos_read(editor.fileHandle, editor.windowBuffer, kWindowSize);
+    // Without a file the buffer keeps what it holds.  Otherwise whatever
+    // the read does not bring (the end of the file, or a file cut short by
+    // another program) is zero, never bytes left from elsewhere.
+    if (editor.fileHandle > 0) {
+        int got = -1;
+        if (dos_lseek(editor.fileHandle, offset, DOS_SEEK_SET) == offset)
+            got = dos_read(editor.fileHandle, editor.windowBuffer, kWindowSize);
+        if (got < 0) got = 0;
+        memset(editor.windowBuffer + got, 0, static_cast<size_t>(kWindowSize - got));
+        memcpy(editor.loadedBuffer, editor.windowBuffer, kWindowSize);
+        ForgetTypedBytes();
+    }
     editor.windowBase = offset;
 }
 

@@ -3,6 +3,7 @@
 #include "edit/edit_mode.h"
 
 #include "document/window_buffer.h"
+#include "edit/typed_bytes.h"
 #include "search/search_engine.h"
 #include "view/paint_view.h"
 #include "view/scrolling.h"
@@ -13,6 +14,7 @@ constexpr int kHexFirst = 9;
 constexpr int kHexLast = 56;
 constexpr int kTextFirst = 59;
 constexpr int kTextLast = 74;
+constexpr uint8_t kBackspace = 8;
 
 // The value of a hex digit, or -1.
 int HexDigitValue(uint8_t ch) {
@@ -74,6 +76,7 @@ bool BringCursorIntoWindow() {
 }
 
 void StoreAtCursor(uint8_t value) {
+    RememberTypedByte(editor.cursor, editor.editMode == 1 && editor.nibble == 0);
     editor.windowBuffer[editor.cursor - editor.windowBase] = value;
     editor.modified = 1;
 }
@@ -181,6 +184,10 @@ void PlaceCursorAtClick(HWND window, int x, int y) {
 
 void EnterCharacter(HWND window, uint8_t ch) {
     if (editor.editMode == 0 || editor.cursor < 0 || editor.cursor >= editor.fileSize) return;
+    if (ch == kBackspace) {
+        if (!editor.searchRunning && TakeBackTypedByte()) InvalidateClient(window);
+        return;
+    }
     const int v = HexDigitValue(ch);
     if (editor.editMode == 2 ? !IsShownByte(ch) : v < 0) return;
     // Only a byte on the screen is typed into.  While a search runs the

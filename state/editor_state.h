@@ -46,6 +46,7 @@ struct EditorState {
 
     // The window buffer.
     uint8_t* windowBuffer = nullptr;
+    uint8_t* loadedBuffer = nullptr;   // the window as read or saved: what edits are measured against
     FileOffset windowBase = 0;
     uint8_t modified = 0;
     uint8_t committing = 0;
@@ -73,6 +74,12 @@ struct EditorState {
     uint8_t nibble = 0;
     FileOffset markStart = 0;
     int16_t markLength = 0;
+    // The bytes typed since the window was read or saved, as indexes into
+    // the window, oldest first: what Backspace takes back.
+    uint16_t typedBytes[kWindowSize] = {};
+    uint16_t typedCount = 0;
+    uint8_t typedForgotten = 0;       // older ones were dropped for room
+    FileOffset pendingDigitAt = -1;   // a high digit typed there waits for its low half
 
     // Search.
     uint8_t searchRunning = 0;

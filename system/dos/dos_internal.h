@@ -15,6 +15,10 @@ namespace qsys::dos {
 
 std::recursive_mutex& DosLock();
 
+// The host descriptor and the host path behind a run-time file handle;
+// false when the handle is not open.
+bool HandleFile(int handle, int& fd, std::string& hostPath);
+
 // ---------------------------------------------------------------- drives
 struct Drive {
     std::string hostRoot;               // "/" for C:, never with a trailing '/' otherwise

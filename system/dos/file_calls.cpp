@@ -24,6 +24,12 @@ std::vector<int>& HandleTable() {
     return fds;
 }
 
+// The host path each handle was opened by, as the journal records it.
+std::vector<std::string>& PathTable() {
+    static std::vector<std::string> paths(kMaxHandles);
+    return paths;
+}
+
 int HostFd(int handle) {
     int index = handle - kFirstHandle;
     if (index < 0 || index >= kMaxHandles) return -1;
@@ -72,6 +78,14 @@ int RegularAndRepresentable(const struct stat& st) {
 }
 
 }  // namespace
+
+bool HandleFile(int handle, int& fd, std::string& hostPath) {
+    fd = HostFd(handle);
+    if (fd < 0) return false;
+    hostPath = PathTable()[handle - kFirstHandle];
+    return true;
+}
+
 }  // namespace qsys::dos
 
 using namespace qsys::dos;
@@ -115,6 +129,7 @@ int dos_open(const char* name, int accessCode) {
         return Failed(error);
     }
     table[slot] = fd;
+    PathTable()[slot] = host;
     return slot + kFirstHandle;
 }
 
@@ -128,6 +143,7 @@ int dos_close(int handle) {
     int fd = HostFd(handle);
     if (fd < 0) return -1;
     HandleTable()[handle - kFirstHandle] = -1;
+    PathTable()[handle - kFirstHandle].clear();
     return close(fd) == 0 || errno == EINTR ? 0 : -1;
 }
 

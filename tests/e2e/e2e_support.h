@@ -48,7 +48,10 @@ inline void StartQuillon(qtest::PtyTerminal& term, const std::vector<std::string
                          const std::vector<std::string>& env = {}) {
     std::vector<std::string> argv{QUILLON_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    ASSERT_TRUE(term.start(argv, env));
+    // Save journals go to the test's own directory; `env` may say otherwise.
+    std::vector<std::string> environment{"XDG_STATE_HOME=" + TempPath("state")};
+    environment.insert(environment.end(), env.begin(), env.end());
+    ASSERT_TRUE(term.start(argv, environment));
     ASSERT_TRUE(term.waitForText("Offset:")) << term.screenText();
     term.settle();
 }

@@ -39,6 +39,8 @@ protected:
         char name[] = "/tmp/quillon-session-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         root = name;
+        // Save journals go to the scratch directory.
+        setenv("XDG_STATE_HOME", (root + "/state").c_str(), 1);
     }
     void TearDown() override {
         // A session is destroyed only once its program has ended; one still

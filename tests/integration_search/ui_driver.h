@@ -100,6 +100,8 @@ public:
     TempDir() {
         char templ[] = "/tmp/quillon_ui_XXXXXX";
         path_ = mkdtemp(templ);
+        // Save journals go here too.
+        setenv("XDG_STATE_HOME", (path_ + "/state").c_str(), 1);
     }
     ~TempDir() { (void)!system(("rm -rf '" + path_ + "'").c_str()); }
     const std::string& path() const { return path_; }

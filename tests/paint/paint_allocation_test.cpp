@@ -46,8 +46,9 @@ protected:
         qsys::user::InitWindowSystem(driver_);
         qsys::dialog::RegisterSystemClasses(qsys::CreateInstance(nullptr));
         HINSTANCE instance = qsys::CreateInstance(&ProgramResources);
-        static uint8_t buffer[kWindowSize];
+        static uint8_t buffer[2 * kWindowSize];
         editor.windowBuffer = buffer;
+        editor.loadedBuffer = buffer + kWindowSize;
         ASSERT_TRUE(RegisterMainClass(instance));
         std::string line = "C:" + path_;
         for (char& c : line)

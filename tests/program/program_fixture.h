@@ -28,6 +28,7 @@ protected:
     qsys::display::HeadlessDriver driver{100, 40};
     std::string root;
     uint8_t buffer[kWindowSize];
+    uint8_t loaded[kWindowSize];
     HWND window = nullptr;
     static inline int paints = 0;
 
@@ -42,6 +43,9 @@ protected:
         qsys::dialog::RegisterSystemClasses(qsys::CreateInstance(nullptr));
         memset(buffer, 0xEE, sizeof buffer);
         editor.windowBuffer = buffer;
+        editor.loadedBuffer = loaded;
+        // Save journals go to the scratch directory.
+        setenv("XDG_STATE_HOME", (root + "/state").c_str(), 1);
         editor.cursor = -1;
         memcpy(editor.statusRow, "Offset:", 7);
         memset(editor.statusRow + 7, ' ', kStatusColumns - 7);

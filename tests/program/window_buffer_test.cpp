@@ -34,7 +34,7 @@ TEST_F(WindowBuffer, CoversExactlyTheWindowsBytes) {
     EXPECT_TRUE(WindowCoversPage(INT32_MAX - 100, 1023));
 }
 
-TEST_F(WindowBuffer, LoadReadsTheWindowAndKeepsOldBytesPastTheEnd) {
+TEST_F(WindowBuffer, LoadReadsTheWindowAndZeroesWhatIsPastTheEnd) {
     OpenFile("a.bin", Pattern(20000));
     EXPECT_EQ(editor.windowBase, 0);
     EXPECT_EQ(buffer[16383], 16383 % 251);
@@ -43,14 +43,14 @@ TEST_F(WindowBuffer, LoadReadsTheWindowAndKeepsOldBytesPastTheEnd) {
     EXPECT_EQ(editor.windowBase, 16384);
     EXPECT_EQ(buffer[0], 16384 % 251);
     EXPECT_EQ(buffer[3615], 19999 % 251);
-    EXPECT_EQ(buffer[3616], 3616 % 251) << "past the end the earlier read stays";
+    EXPECT_EQ(buffer[3616], 0) << "no byte of an earlier read stays past the end";
 
     memset(buffer, 0x5A, sizeof buffer);
     for (FileOffset at : {20000, 50000}) {
         LoadWindowAt(at);
         EXPECT_EQ(editor.windowBase, at);
-        EXPECT_EQ(buffer[0], 0x5A);
-        EXPECT_EQ(buffer[kWindowSize - 1], 0x5A);
+        EXPECT_EQ(buffer[0], 0);
+        EXPECT_EQ(buffer[kWindowSize - 1], 0);
     }
 }
 

@@ -31,7 +31,7 @@ constexpr size_t kFileSize = 70000;
 
 class RandomEvents : public testing::TestWithParam<unsigned> {
 protected:
-    std::string path;
+    std::string path, stateDir;
     std::unique_ptr<HeadlessSession> session;
 
     void SetUp() override {
@@ -39,6 +39,10 @@ protected:
         int fd = mkstemp(name);
         ASSERT_GE(fd, 0);
         path = name;
+        char state[] = "/tmp/quillon-random-state-XXXXXX";
+        ASSERT_NE(mkdtemp(state), nullptr);
+        stateDir = state;
+        setenv("XDG_STATE_HOME", state, 1);   // save journals go here
         std::vector<uint8_t> bytes(kFileSize);
         for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>((i * 7 + i / 251) & 0xFF);
         ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
@@ -51,6 +55,7 @@ protected:
             if (!session->waitExit(&code, 0)) (void)session.release();   // left to the process's end
         }
         unlink(path.c_str());
+        (void)!system(("rm -rf '" + stateDir + "'").c_str());
     }
 
     std::vector<uint8_t> model;   // what the file must hold

@@ -20,6 +20,7 @@ protected:
     void SetUp() override {
         qsys::dos::InitializeFromHost();
         editor.windowBuffer = buffer_;
+        editor.loadedBuffer = loaded_;
         // A directory of its own: the file is opened by its 8.3 name, and
         // the aliases of a shared directory change as others add files.
         char templ[] = "/tmp/quillon_matcher_XXXXXX";
@@ -69,6 +70,7 @@ protected:
     }
 
     uint8_t buffer_[kWindowSize];
+    uint8_t loaded_[kWindowSize];
     std::string dir_;
     std::string hostPath_;
 };

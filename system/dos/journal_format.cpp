@@ -1,0 +1,123 @@
+#include "journal_format.h"
+
+#include <array>
+#include <cstring>
+
+namespace qsys::dos::journal {
+namespace {
+
+constexpr char kRecordMagic[4] = {'Q', 'J', 'R', 'N'};
+constexpr char kMarkMagic[4] = {'Q', 'J', 'M', 'K'};
+constexpr size_t kRecordFixed = 4 + 4 + 8 * 5 + 4 + 2;   // up to the path
+constexpr size_t kMarkSize = 4 + 4 + 1 + 4;
+
+void Put(std::vector<uint8_t>& out, uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+uint64_t Get(const uint8_t* at, int bytes) {
+    uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i) value |= static_cast<uint64_t>(at[i]) << (8 * i);
+    return value;
+}
+
+void PutCrc(std::vector<uint8_t>& out, size_t from) {
+    Put(out, Crc32(out.data() + from, out.size() - from), 4);
+}
+
+bool CrcHolds(const uint8_t* entry, size_t lengthWithoutCrc) {
+    return Crc32(entry, lengthWithoutCrc) == Get(entry + lengthWithoutCrc, 4);
+}
+
+bool KnownState(uint8_t state) {
+    return state == uint8_t(State::Committed) || state == uint8_t(State::Undone) ||
+           state == uint8_t(State::Resolved);
+}
+
+}  // namespace
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+std::vector<uint8_t> EncodeRecord(const Record& record) {
+    std::vector<uint8_t> out(kRecordMagic, kRecordMagic + 4);
+    Put(out, record.sequence, 4);
+    Put(out, record.file.device, 8);
+    Put(out, record.file.inode, 8);
+    Put(out, record.file.length, 8);
+    Put(out, record.offset, 8);
+    Put(out, static_cast<uint64_t>(record.savedAt), 8);
+    Put(out, record.before.size(), 4);
+    const size_t pathLength = record.file.path.size() > 0xFFFF ? 0xFFFF : record.file.path.size();
+    Put(out, pathLength, 2);
+    out.insert(out.end(), record.file.path.begin(), record.file.path.begin() + pathLength);
+    out.insert(out.end(), record.before.begin(), record.before.end());
+    out.insert(out.end(), record.after.begin(), record.after.end());
+    PutCrc(out, 0);
+    return out;
+}
+
+std::vector<uint8_t> EncodeMark(uint32_t sequence, State state) {
+    std::vector<uint8_t> out(kMarkMagic, kMarkMagic + 4);
+    Put(out, sequence, 4);
+    out.push_back(static_cast<uint8_t>(state));
+    PutCrc(out, 0);
+    return out;
+}
+
+Contents Parse(const uint8_t* data, size_t size) {
+    Contents contents;
+    size_t at = 0;
+    while (size - at >= 4) {
+        const uint8_t* entry = data + at;
+        const size_t left = size - at;
+        if (memcmp(entry, kMarkMagic, 4) == 0) {
+            if (left < kMarkSize || !CrcHolds(entry, kMarkSize - 4) || !KnownState(entry[8])) break;
+            const uint32_t sequence = static_cast<uint32_t>(Get(entry + 4, 4));
+            Record* target = nullptr;
+            for (Record& r : contents.records)
+                if (r.sequence == sequence) target = &r;
+            if (!target) break;
+            target->state = static_cast<State>(entry[8]);
+            at += kMarkSize;
+        } else if (memcmp(entry, kRecordMagic, 4) == 0) {
+            if (left < kRecordFixed) break;
+            const uint64_t count = Get(entry + 48, 4);
+            const uint64_t pathLength = Get(entry + 52, 2);
+            const uint64_t total = kRecordFixed + pathLength + 2 * count + 4;
+            if (total > left || !CrcHolds(entry, total - 4)) break;
+            Record r;
+            r.sequence = static_cast<uint32_t>(Get(entry + 4, 4));
+            r.file.device = Get(entry + 8, 8);
+            r.file.inode = Get(entry + 16, 8);
+            r.file.length = Get(entry + 24, 8);
+            r.offset = Get(entry + 32, 8);
+            r.savedAt = static_cast<int64_t>(Get(entry + 40, 8));
+            const uint8_t* p = entry + kRecordFixed;
+            r.file.path.assign(reinterpret_cast<const char*>(p), pathLength);
+            p += pathLength;
+            r.before.assign(p, p + count);
+            r.after.assign(p + count, p + 2 * count);
+            contents.records.push_back(std::move(r));
+            at += total;
+        } else {
+            break;
+        }
+        contents.validLength = at;
+    }
+    return contents;
+}
+
+}  // namespace qsys::dos::journal

@@ -1,0 +1,213 @@
+#include "journal_store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace qsys::dos::journal {
+namespace {
+
+// A journal larger than this is not ours to read.
+constexpr off_t kLargestReadable = 4 * static_cast<off_t>(kMaxBytes);
+
+bool SyncPath(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+std::string Parent(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Creates the directory and any missing parents, 0700; a directory made
+// here is flushed into its parent.
+bool MakeDirectories(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    if (path.size() <= 1 || !MakeDirectories(Parent(path))) return false;
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    return SyncPath(Parent(path));
+}
+
+std::string JournalPath(const FileIdentity& file) {
+    std::string dir = JournalDirectory();
+    if (dir.empty()) return "";
+    char name[64];
+    snprintf(name, sizeof name, "/%llx-%llx.journal", static_cast<unsigned long long>(file.device),
+             static_cast<unsigned long long>(file.inode));
+    return dir + name;
+}
+
+bool ReadAll(int fd, std::vector<uint8_t>& out) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargestReadable) return false;
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    while (done < out.size()) {
+        ssize_t got = pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size, off_t at) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t put = pwrite(fd, data + done, size - done, at + static_cast<off_t>(done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+bool Flush(int fd) {
+    int r;
+    do r = fsync(fd);
+    while (r != 0 && errno == EINTR);
+    return r == 0;
+}
+
+// The journal, opened and locked against another instance of the program;
+// `created` tells whether it is new.  -1 when it cannot be.
+int OpenJournal(const std::string& path, bool create, bool& created) {
+    created = false;
+    const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW;
+    int fd = open(path.c_str(), flags);
+    if (fd < 0 && errno == ENOENT && create) {
+        fd = open(path.c_str(), flags | O_CREAT | O_EXCL, 0600);
+        created = fd >= 0;
+        if (fd < 0 && errno == EEXIST) fd = open(path.c_str(), flags);
+    }
+    if (fd < 0) return -1;
+    int locked;
+    do locked = flock(fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Replaces the journal by a fresh one holding these bytes: a new file,
+// flushed, renamed over the old one, and the directory flushed.
+bool Replace(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const std::string temporary = path + ".new";
+    unlink(temporary.c_str());
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, bytes.data(), bytes.size(), 0) && Flush(fd);
+    close(fd);
+    ok = ok && rename(temporary.c_str(), path.c_str()) == 0 && SyncPath(Parent(path));
+    if (!ok) unlink(temporary.c_str());
+    return ok;
+}
+
+std::vector<uint8_t> Encode(const Record& record) {
+    std::vector<uint8_t> bytes = EncodeRecord(record);
+    if (record.state != State::Pending) {
+        std::vector<uint8_t> mark = EncodeMark(record.sequence, record.state);
+        bytes.insert(bytes.end(), mark.begin(), mark.end());
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::string JournalDirectory() {
+    const char* state = getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/') return std::string(state) + "/quillon";
+    const char* home = getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.local/state/quillon";
+    return "";
+}
+
+std::vector<Record> LoadRecords(const FileIdentity& file) {
+    std::vector<Record> kept;
+    const std::string path = JournalPath(file);
+    if (path.empty()) return kept;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return kept;
+    std::vector<uint8_t> bytes;
+    bool read = flock(fd, LOCK_SH) == 0 && ReadAll(fd, bytes);
+    close(fd);
+    if (!read) return kept;
+    for (Record& r : Parse(bytes.data(), bytes.size()).records)
+        if (r.file.sameFile(file)) kept.push_back(std::move(r));
+    return kept;
+}
+
+bool AppendRecord(Record& record) {
+    const std::string path = JournalPath(record.file);
+    if (path.empty() || !MakeDirectories(JournalDirectory())) return false;
+    bool created = false;
+    int fd = OpenJournal(path, true, created);
+    if (fd < 0) return false;
+    std::vector<uint8_t> bytes;
+    if (!ReadAll(fd, bytes)) {
+        close(fd);
+        return false;
+    }
+    Contents contents = Parse(bytes.data(), bytes.size());
+    record.sequence = contents.records.empty() ? 1 : contents.records.back().sequence + 1;
+    record.state = State::Pending;
+    const std::vector<uint8_t> entry = EncodeRecord(record);
+
+    // What stays: this file's records, newest last, within the limits once
+    // the new record is added.
+    std::vector<std::vector<uint8_t>> kept;
+    size_t keptBytes = 0;
+    bool dropped = contents.validLength != bytes.size();   // a torn tail goes too
+    for (auto r = contents.records.rbegin(); r != contents.records.rend(); ++r) {
+        std::vector<uint8_t> encoded = Encode(*r);
+        if (!r->file.sameFile(record.file) || kept.size() + 1 >= kMaxRecords ||
+            keptBytes + encoded.size() + entry.size() > kMaxBytes) {
+            dropped = true;
+            continue;
+        }
+        keptBytes += encoded.size();
+        kept.push_back(std::move(encoded));
+    }
+    bool ok;
+    if (entry.size() > kMaxBytes) {
+        ok = false;
+    } else if (dropped) {
+        std::vector<uint8_t> fresh;
+        for (auto k = kept.rbegin(); k != kept.rend(); ++k) fresh.insert(fresh.end(), k->begin(), k->end());
+        fresh.insert(fresh.end(), entry.begin(), entry.end());
+        ok = Replace(path, fresh);
+    } else {
+        ok = WriteAll(fd, entry.data(), entry.size(), static_cast<off_t>(bytes.size())) && Flush(fd) &&
+             (!created || SyncPath(Parent(path)));
+    }
+    close(fd);
+    if (!ok && created) unlink(path.c_str());
+    return ok;
+}
+
+bool AppendMark(const FileIdentity& file, uint32_t sequence, State state) {
+    const std::string path = JournalPath(file);
+    if (path.empty()) return false;
+    bool created = false;
+    int fd = OpenJournal(path, false, created);
+    if (fd < 0) return false;
+    const std::vector<uint8_t> mark = EncodeMark(sequence, state);
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && WriteAll(fd, mark.data(), mark.size(), st.st_size) && Flush(fd);
+    close(fd);
+    return ok;
+}
+
+}  // namespace qsys::dos::journal

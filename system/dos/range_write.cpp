@@ -1,0 +1,89 @@
+#include "range_write.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace qsys::dos {
+
+void (*beforeCommitMark)() = nullptr;
+
+namespace {
+
+// Writes every byte or fails; EFBIG (a file-size limit), ENOSPC and short
+// writes that make no progress all end here as a failure.
+bool WriteExactly(int fd, const uint8_t* data, size_t count, uint64_t offset) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t put = pwrite(fd, data + done, count - done, static_cast<off_t>(offset + done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+bool FlushData(int fd) {
+    int r;
+    do r = fdatasync(fd);
+    while (r != 0 && errno == EINTR);
+    if (r != 0 && errno == EINVAL) r = fsync(fd);
+    return r == 0;
+}
+
+// Writes the runs of bytes where `want` differs from `have`, stopping at
+// the first failure; `reached` is the end of the last run tried.
+bool WriteRuns(int fd, uint64_t offset, const uint8_t* have, const uint8_t* want, size_t count, size_t& reached) {
+    reached = 0;
+    size_t i = 0;
+    while (i < count) {
+        if (have[i] == want[i]) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < count && have[end] != want[end]) ++end;
+        reached = end;
+        if (!WriteExactly(fd, want + i, end - i, offset + i)) return false;
+        i = end;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool StillTheFile(int fd, uint64_t length, uint64_t offset, size_t count, struct stat& st) {
+    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 0 &&
+           static_cast<uint64_t>(st.st_size) == length && offset <= length && count <= length - offset;
+}
+
+bool ReserveRange(int fd, uint64_t offset, size_t count) {
+    if (count == 0) return true;
+    int r;
+    do r = fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(count));
+    while (r != 0 && errno == EINTR);
+    return r == 0 || errno == EOPNOTSUPP || errno == ENOSYS;
+}
+
+bool ReadRange(int fd, uint64_t offset, uint8_t* into, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t got = pread(fd, into + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+WriteOutcome WriteChanges(int fd, uint64_t offset, const uint8_t* before, const uint8_t* after, size_t count) {
+    size_t reached = 0;
+    if (WriteRuns(fd, offset, before, after, count, reached) && FlushData(fd)) return WriteOutcome::Written;
+    // Put back what may have been written: every run up to the one that failed.
+    size_t ignored = 0;
+    const bool restored = WriteRuns(fd, offset, after, before, reached, ignored) && FlushData(fd);
+    return restored ? WriteOutcome::RolledBack : WriteOutcome::Damaged;
+}
+
+}  // namespace qsys::dos

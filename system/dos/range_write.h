@@ -1,0 +1,39 @@
+// Overwriting a range of a file in place without losing a byte: the file
+// must still be the one meant, the blocks are reserved before anything is
+// written, and a write that fails part-way is undone.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qsys::dos {
+
+// The file behind fd is a regular file, still linked under some name,
+// still `length` bytes long, and the range lies inside it.  Its status
+// goes to st.
+bool StillTheFile(int fd, uint64_t length, uint64_t offset, size_t count, struct stat& st);
+
+// Reserves the blocks of the range without changing the file's length, so
+// that a full disk fails here rather than half-way through the write.
+// True also where the file system cannot reserve.
+bool ReserveRange(int fd, uint64_t offset, size_t count);
+
+// Reads exactly count bytes; false on an error or a short read.
+bool ReadRange(int fd, uint64_t offset, uint8_t* into, size_t count);
+
+enum class WriteOutcome {
+    Written,     // every changed byte is on the disk
+    RolledBack,  // the write failed; the bytes before are back on the disk
+    Damaged,     // the write failed and so did putting the bytes back
+};
+// Writes the bytes of `after` that differ from `before` (the range as it
+// is on disk now) and flushes them.  A failure puts `before` back.
+WriteOutcome WriteChanges(int fd, uint64_t offset, const uint8_t* before, const uint8_t* after, size_t count);
+
+// Tests only: called after a journaled write has reached the disk and
+// before its commit mark is written, to stop the process there.
+extern void (*beforeCommitMark)();
+
+}  // namespace qsys::dos

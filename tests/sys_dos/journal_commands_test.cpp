@@ -1,0 +1,123 @@
+// Taking back saves from the command line, and listing them, on real files.
+#include "runtime/journal_commands.h"
+
+#include <qoverwrite.h>
+
+#include <regex>
+
+#include "dos_fixture.h"
+#include "support/test_files.h"
+
+namespace {
+
+class JournalCommands : public DosTest {
+protected:
+    std::vector<uint8_t> original = qtest::CountingBytes(1000);
+    std::string path;
+
+    void SetUp() override {
+        DosTest::SetUp();
+        setenv("XDG_STATE_HOME", Host("state").c_str(), 1);
+        path = Host("a.bin");
+        ASSERT_TRUE(qtest::WriteHostFile(path, original));
+    }
+    // Saves the file with these bytes changed, as the editor does.
+    void Save(const std::vector<std::pair<size_t, uint8_t>>& changes) {
+        std::vector<uint8_t> was = qtest::ReadHostFile(path), wanted = was, merged(was.size());
+        for (auto [at, value] : changes) wanted[at] = value;
+        int handle = dos_open("D:\\a.bin", DOS_OPEN_READWRITE);
+        ASSERT_GT(handle, 0);
+        ASSERT_EQ(dos_overwrite(handle, 0, was.data(), wanted.data(), unsigned(was.size()), int32_t(was.size()),
+                                merged.data()),
+                  DOS_OVERWRITE_DONE);
+        dos_close(handle);
+    }
+    struct Run {
+        int code;
+        std::string out, err;
+    };
+    Run Call(int (*command)(const char*, FILE*, FILE*)) {
+        char* outText = nullptr;
+        char* errText = nullptr;
+        size_t outSize = 0, errSize = 0;
+        FILE* out = open_memstream(&outText, &outSize);
+        FILE* err = open_memstream(&errText, &errSize);
+        Run run;
+        run.code = command(path.c_str(), out, err);
+        fclose(out);
+        fclose(err);
+        run.out = outText;
+        run.err = errText;
+        free(outText);
+        free(errText);
+        return run;
+    }
+};
+
+TEST_F(JournalCommands, EachUndoTakesBackTheNewestSave) {
+    Save({{0x1f0, 0xAA}, {0x1f1, 0xBB}});
+    Save({{0x1f1, 0xCC}, {5, 0x01}});
+
+    Run first = Call(qsys::RunUndoCommand);
+    EXPECT_EQ(first.code, 0) << first.err;
+    EXPECT_TRUE(std::regex_match(first.out, std::regex("restored 2 bytes at 0x5 of " + path +
+                                                       ", saved \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d\n")))
+        << first.out;
+    std::vector<uint8_t> afterFirstSave = original;
+    afterFirstSave[0x1f0] = 0xAA;
+    afterFirstSave[0x1f1] = 0xBB;
+    EXPECT_EQ(qtest::ReadHostFile(path), afterFirstSave);
+
+    Run second = Call(qsys::RunUndoCommand);
+    EXPECT_EQ(second.code, 0) << second.err;
+    EXPECT_NE(second.out.find("restored 2 bytes at 0x1f0 of "), std::string::npos) << second.out;
+    EXPECT_EQ(qtest::ReadHostFile(path), original);
+
+    Run none = Call(qsys::RunUndoCommand);
+    EXPECT_EQ(none.code, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_NE(none.err.find("nothing to undo"), std::string::npos) << none.err;
+}
+
+TEST_F(JournalCommands, AnUndoAfterAnotherProgramChangedTheRangeIsRefused) {
+    Save({{10, 0xAA}, {12, 0xBB}});
+    std::vector<uint8_t> theirs = qtest::ReadHostFile(path);
+    theirs[11] = 0x99;   // inside the saved range
+    ASSERT_TRUE(qtest::WriteHostFile(path, theirs));
+
+    Run refused = Call(qsys::RunUndoCommand);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("changed since"), std::string::npos) << refused.err;
+    EXPECT_EQ(qtest::ReadHostFile(path), theirs);
+
+    Run listed = Call(qsys::RunJournalCommand);
+    EXPECT_EQ(listed.code, 0);
+    EXPECT_NE(listed.out.find("2 bytes at 0xa  (changed since"), std::string::npos) << listed.out;
+}
+
+TEST_F(JournalCommands, TheListShowsWhatCanBeUndoneNewestFirst) {
+    Run empty = Call(qsys::RunJournalCommand);
+    EXPECT_EQ(empty.code, 0);
+    EXPECT_EQ(empty.out, "no save of " + path + " can be undone\n");
+
+    Save({{0x20, 1}});
+    Save({{0x300, 2}, {0x301, 3}});
+    Run listed = Call(qsys::RunJournalCommand);
+    EXPECT_EQ(listed.code, 0);
+    EXPECT_TRUE(std::regex_match(listed.out, std::regex("saves of " + path + " that can be undone, newest first:\n"
+                                                        "  [-0-9]{10} \\d\\d:\\d\\d  2 bytes at 0x300\n"
+                                                        "  [-0-9]{10} \\d\\d:\\d\\d  1 byte at 0x20\n")))
+        << listed.out;
+
+    ASSERT_EQ(Call(qsys::RunUndoCommand).code, 0);
+    listed = Call(qsys::RunJournalCommand);
+    EXPECT_EQ(listed.out.find("0x300"), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("1 byte at 0x20"), std::string::npos) << listed.out;
+
+    unlink(path.c_str());
+    Run missing = Call(qsys::RunJournalCommand);
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.err.find("No such file"), std::string::npos) << missing.err;
+}
+
+}  // namespace
