@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "display/terminal_driver.h"
+#include "runtime/journal_commands.h"
 #include "runtime/options.h"
 #include "runtime/startup.h"
 
@@ -12,10 +13,14 @@ constexpr const char* kUsageLine = "Usage: quillon [OPTION]... [FILE]";
 
 int PrintHelp(const char*);
 int PrintVersion(const char*);
+int UndoLastSave(const char* file) { return qsys::RunUndoCommand(file, stdout, stderr); }
+int ListSaves(const char* file) { return qsys::RunJournalCommand(file, stdout, stderr); }
 
 constexpr qsys::CommandOption kOptions[] = {
     {"-h", "--help", nullptr, "show this help and exit", PrintHelp},
     {"-V", "--version", nullptr, "show the version and exit", PrintVersion},
+    {nullptr, "--undo", "FILE", "take back the newest save of FILE and exit", UndoLastSave},
+    {nullptr, "--journal", "FILE", "list the saves of FILE that can be taken back and exit", ListSaves},
 };
 
 int PrintHelp(const char*) {
@@ -46,6 +51,7 @@ int PrintHelp(const char*) {
         "  COLORTERM       truecolor or 24bit: the terminal shows 24-bit colour\n"
         "  ESCDELAY        milliseconds that tell a lone Esc from Alt (default 25)\n"
         "  QUILLON_WINVER  the system version reported, e.g. 3.10 for 8.3 names only\n"
+        "  XDG_STATE_HOME  where the save journals are kept (default ~/.local/state)\n"
         "\n"
         "See quillon(1) for more.\n",
         stdout);

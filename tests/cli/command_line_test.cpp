@@ -88,6 +88,9 @@ TEST(CommandLine, OptionsPrintAndExitWithoutTouchingTheTerminal) {
         {{"a.bin", "b.bin"}, 2, false, "quillon: one file at a time: 'b.bin' is a second file name"},
         {{"--", "a.bin", "-b"}, 2, false, "quillon: one file at a time: '-b' is a second file name"},
         {{"-\x1b[2J"}, 2, false, "quillon: unknown option '-\\x1b[2J'"},
+        {{"--undo"}, 2, false, "quillon: option '--undo' needs a FILE"},
+        {{"--undo", "/nonexistent/a.bin"}, 1, false, "quillon: /nonexistent/a.bin: No such file or directory"},
+        {{"--journal", "/nonexistent/a.bin"}, 1, false, "quillon: /nonexistent/a.bin: No such file or directory"},
     };
     for (const Case& c : cases) {
         std::string words;
@@ -98,7 +101,7 @@ TEST(CommandLine, OptionsPrintAndExitWithoutTouchingTheTerminal) {
         const std::string& text = c.onStdout ? run.out : run.err;
         EXPECT_EQ(FirstLine(text), c.firstLine);
         EXPECT_EQ(c.onStdout ? run.err : run.out, "");   // nothing on the other stream
-        if (!c.onStdout) {
+        if (c.exitCode == 2) {
             EXPECT_NE(text.find(std::string("\n") + kUsage + "\n"), std::string::npos) << text;
         }
         EXPECT_EQ(run.terminal.find('\x1b'), std::string::npos) << "the terminal was touched";
