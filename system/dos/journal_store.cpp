@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "range_write.h"
+
 namespace qsys::dos::journal {
 namespace {
 
@@ -51,32 +53,7 @@ bool ReadAll(int fd, std::vector<uint8_t>& out) {
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargestReadable) return false;
     out.resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < out.size()) {
-        ssize_t got = pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        done += static_cast<size_t>(got);
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size, off_t at) {
-    size_t done = 0;
-    while (done < size) {
-        ssize_t put = pwrite(fd, data + done, size - done, at + static_cast<off_t>(done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += static_cast<size_t>(put);
-    }
-    return true;
-}
-
-bool Flush(int fd) {
-    int r;
-    do r = fsync(fd);
-    while (r != 0 && errno == EINTR);
-    return r == 0;
+    return ReadRange(fd, 0, out.data(), out.size());
 }
 
 // The journal, opened and locked against another instance of the program;
@@ -108,7 +85,7 @@ bool Replace(const std::string& path, const std::vector<uint8_t>& bytes) {
     unlink(temporary.c_str());
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes.data(), bytes.size(), 0) && Flush(fd);
+    bool ok = WriteExactly(fd, bytes.data(), bytes.size(), 0) && FlushData(fd);
     close(fd);
     ok = ok && rename(temporary.c_str(), path.c_str()) == 0 && SyncPath(Parent(path));
     if (!ok) unlink(temporary.c_str());
@@ -189,7 +166,7 @@ bool AppendRecord(Record& record) {
         fresh.insert(fresh.end(), entry.begin(), entry.end());
         ok = Replace(path, fresh);
     } else {
-        ok = WriteAll(fd, entry.data(), entry.size(), static_cast<off_t>(bytes.size())) && Flush(fd) &&
+        ok = WriteExactly(fd, entry.data(), entry.size(), bytes.size()) && FlushData(fd) &&
              (!created || SyncPath(Parent(path)));
     }
     close(fd);
@@ -205,7 +182,7 @@ bool AppendMark(const FileIdentity& file, uint32_t sequence, State state) {
     if (fd < 0) return false;
     const std::vector<uint8_t> mark = EncodeMark(sequence, state);
     struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && WriteAll(fd, mark.data(), mark.size(), st.st_size) && Flush(fd);
+    bool ok = fstat(fd, &st) == 0 && WriteExactly(fd, mark.data(), mark.size(), static_cast<uint64_t>(st.st_size)) && FlushData(fd);
     close(fd);
     return ok;
 }

@@ -11,27 +11,6 @@ void (*beforeCommitMark)() = nullptr;
 
 namespace {
 
-// Writes every byte or fails; EFBIG (a file-size limit), ENOSPC and short
-// writes that make no progress all end here as a failure.
-bool WriteExactly(int fd, const uint8_t* data, size_t count, uint64_t offset) {
-    size_t done = 0;
-    while (done < count) {
-        ssize_t put = pwrite(fd, data + done, count - done, static_cast<off_t>(offset + done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += static_cast<size_t>(put);
-    }
-    return true;
-}
-
-bool FlushData(int fd) {
-    int r;
-    do r = fdatasync(fd);
-    while (r != 0 && errno == EINTR);
-    if (r != 0 && errno == EINVAL) r = fsync(fd);
-    return r == 0;
-}
-
 // Writes the runs of bytes where `want` differs from `have`, stopping at
 // the first failure; `reached` is the end of the last run tried.
 bool WriteRuns(int fd, uint64_t offset, const uint8_t* have, const uint8_t* want, size_t count, size_t& reached) {
@@ -52,6 +31,25 @@ bool WriteRuns(int fd, uint64_t offset, const uint8_t* have, const uint8_t* want
 }
 
 }  // namespace
+
+bool WriteExactly(int fd, const uint8_t* data, size_t count, uint64_t offset) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t put = pwrite(fd, data + done, count - done, static_cast<off_t>(offset + done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+bool FlushData(int fd) {
+    int r;
+    do r = fdatasync(fd);
+    while (r != 0 && errno == EINTR);
+    if (r != 0 && errno == EINVAL) r = fsync(fd);
+    return r == 0;
+}
 
 bool StillTheFile(int fd, uint64_t length, uint64_t offset, size_t count, struct stat& st) {
     return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 0 &&

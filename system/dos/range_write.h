@@ -20,6 +20,13 @@ bool StillTheFile(int fd, uint64_t length, uint64_t offset, size_t count, struct
 // True also where the file system cannot reserve.
 bool ReserveRange(int fd, uint64_t offset, size_t count);
 
+// Writes every byte or fails; EFBIG (a file-size limit), ENOSPC and short
+// writes that make no progress all end here as a failure.
+bool WriteExactly(int fd, const uint8_t* data, size_t count, uint64_t offset);
+
+// Flushes the file's data (and what is needed to read it back) to the disk.
+bool FlushData(int fd);
+
 // Reads exactly count bytes; false on an error or a short read.
 bool ReadRange(int fd, uint64_t offset, uint8_t* into, size_t count);
 
