@@ -409,7 +409,8 @@ bool TerminalDriver::waitEvent(InputEvent& event, int timeoutMs) {
     }
     const uint64_t start = nowMs();
     for (;;) {
-        if (s.decoder.next(event)) return true;
+        while (s.decoder.next(event))
+            if (!SuspendForKey(event)) return true;
         uint64_t now = nowMs();
         s.flushIfDue(now);
         // The earliest of: the caller's limit, a pending Esc, a pending frame.
@@ -455,7 +456,8 @@ bool TerminalDriver::waitEvent(InputEvent& event, int timeoutMs) {
             }
         }
         s.decoder.advance(now);
-        if (s.decoder.next(event)) return true;
+        while (s.decoder.next(event))
+            if (!SuspendForKey(event)) return true;
         if (timeoutMs == 0) {
             s.flushIfDue(now);
             return false;
