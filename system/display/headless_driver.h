@@ -30,6 +30,7 @@ public:
     uint64_t nowMs() const override;
     void shutdown() override;
     bool closed() const override { return isShutDown(); }
+    ColorDepth colorDepth() const override;
 
     // --- test side
     void push(const InputEvent& event);
@@ -46,6 +47,7 @@ public:
     // queued blocks for good (there is no real-time limit): push first.
     bool waitIdle(int realTimeoutMs = 5000);
     void setAutoClock(bool on);                        // default on
+    void setColorDepth(ColorDepth depth);              // default Palette256
     void advanceClock(uint64_t ms);
     // What the program last presented (and the title it set).
     Screen screen() const;
@@ -70,6 +72,7 @@ private:
     uint64_t deadline_ = 0;
     bool shutDown_ = false;
     int presents_ = 0;
+    ColorDepth depth_ = ColorDepth::Palette256;
 };
 
 }  // namespace qsys::display

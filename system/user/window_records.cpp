@@ -113,6 +113,9 @@ bool IsShownOnScreen(const Window& window) {
 Screen& SharedScreen() { return WM().screen; }
 display::Driver* CurrentDriver() { return WM().driver; }
 uint64_t NowMs() { return WM().driver ? WM().driver->nowMs() : 0; }
+display::ColorDepth DisplayColorDepth() {
+    return WM().driver ? WM().driver->colorDepth() : display::ColorDepth::Palette256;
+}
 
 WindowClass* FindClass(const char* name) {
     if (!name) return nullptr;
