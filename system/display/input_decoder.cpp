@@ -121,15 +121,24 @@ int InputDecoder::escDelayFromEnvironment() {
 }
 
 void InputDecoder::feed(std::string_view bytes, uint64_t nowMs) {
-    advance(nowMs);
-    if (bytes.empty()) return;
+    if (bytes.empty()) {
+        advance(nowMs);
+        return;
+    }
+    endQuietPaste(nowMs);
+    // Only what a key makes alone is decided by the time these bytes were
+    // read: a lone Esc pressed before them is a key of its own.  A longer
+    // unfinished sequence is part of one the terminal sent at once (a mouse
+    // report, a cursor key, a character): bytes read after its delay, while
+    // the program was busy, were waiting all along and still complete it.
+    if (pendingIsKeyAlone() && nowMs >= pendingSince_ + static_cast<uint64_t>(escDelayMs_)) resolvePending();
     lastByteMs_ = nowMs;
     buffer_.append(bytes);
     parse();
     if (!buffer_.empty()) pendingSince_ = nowMs;
 }
 
-void InputDecoder::advance(uint64_t nowMs) {
+void InputDecoder::endQuietPaste(uint64_t nowMs) {
     if (inPaste_ && nowMs >= lastByteMs_ + kPasteIdleMs) {
         // The end of the paste was lost: what follows is typed again.  Bytes
         // still pending belonged to the paste.
@@ -137,6 +146,14 @@ void InputDecoder::advance(uint64_t nowMs) {
         buffer_.clear();
         pos_ = 0;
     }
+}
+
+bool InputDecoder::pendingIsKeyAlone() const {
+    return !inPaste_ && (buffer_ == "\x1b" || buffer_ == "\x1b[" || buffer_ == "\x1bO");
+}
+
+void InputDecoder::advance(uint64_t nowMs) {
+    endQuietPaste(nowMs);
     if (!buffer_.empty() && nowMs >= pendingSince_ + static_cast<uint64_t>(escDelayMs_)) resolvePending();
 }
 

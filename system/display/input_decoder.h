@@ -29,8 +29,9 @@ public:
     // The delay from the ESCDELAY environment variable, else the default.
     static int escDelayFromEnvironment();
 
-    // Bytes that arrived at nowMs.  A sequence still incomplete after the
-    // delay is resolved first (a lone Esc is the Esc key).
+    // Bytes read at nowMs.  A lone Esc (or Esc [, Esc O) still pending after
+    // the delay is resolved first, as the Esc key; a longer unfinished
+    // sequence is completed by them, however late they are read.
     void feed(std::string_view bytes, uint64_t nowMs);
     // Resolves a pending incomplete sequence whose delay is over, and ends a
     // paste that has gone quiet.
@@ -50,6 +51,8 @@ private:
     void interpretCsi(std::string_view body, char final);
     void interpretMouse(std::string_view params, char final);
     void resolvePending();
+    void endQuietPaste(uint64_t nowMs);
+    bool pendingIsKeyAlone() const;
     void emitChar(char32_t c, uint8_t mods);
     void emitKey(uint16_t vk, uint8_t mods);
     void consume(size_t n) { pos_ += n; }

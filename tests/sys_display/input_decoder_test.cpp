@@ -204,6 +204,33 @@ TEST(InputDecoder, PasteEndsAfterASecondWithoutInput) {
     }
 }
 
+// A report or key the terminal sent at once may be read in two parts, the
+// second after the Esc delay when the program was busy in between (painting
+// a dialog that has just opened): it must still be one event, or a click
+// is lost and its tail typed as text.  Only a lone Esc is decided by time.
+TEST(InputDecoder, SequencesReadLateInTwoPartsStayWhole) {
+    const std::vector<TimedCase> cases = {
+        {"a mouse press", {{0, "\x1b[<0;12;"}, {40, "8M\x1b[<0;12;8m"}}, 40,
+         {mouse(T::MouseDown, 11, 7), mouse(T::MouseUp, 11, 7)}},
+        {"a cursor key with modifiers", {{0, "\x1b[1;5"}, {100, "A"}}, 100, {key(VK_UP, 0, ModCtrl)}},
+        {"a character", {{0, "\xc3"}, {50, "\xa9"}}, 50, {key(0, U'é')}},
+        {"a lone Esc, then a letter", {{0, "\x1b"}, {40, "x"}}, 40, {key(VK_ESCAPE, 0x1b), key('X', 'x')}},
+        {"Esc [ by time, then a letter", {{0, "\x1b["}, {40, "A"}}, 40, {key(0, '[', ModAlt), key('A', 'A', ModShift)}},
+    };
+    for (const TimedCase& c : cases) {
+        InputDecoder d(25);
+        for (const auto& [at, bytes] : c.arrivals) d.feed(bytes, at);
+        d.advance(c.endMs);
+        EXPECT_EQ(drain(d), c.events) << c.name;
+    }
+    // Waited for in vain, the part is dropped whole.
+    InputDecoder d(25);
+    d.feed("\x1b[<0;12;", 0);
+    d.advance(25);
+    d.feed("8M", 40);
+    EXPECT_EQ(drain(d), (std::vector{key('8', '8'), key('M', 'M', ModShift)}));
+}
+
 TEST(InputDecoder, DeadlineWakesTheDriverToEndAQuietPaste) {
     InputDecoder d(25);
     d.feed("\x1b[200~ab", 100);
