@@ -115,6 +115,16 @@ TEST_P(ColorDepths, GreyedMenuItemsStandApart) {
     }
 }
 
+TEST_P(ColorDepths, AGreyedButtonStandsApart) {
+    const char* depth = Name(GetParam());
+    ui_->Menu('s', 'f');   // Find Next is greyed until something was found
+    ui::Spot next = Where("Find Next", 3), cancel = Where("Cancel", 3);
+    EXPECT_NE(Look(next.x + 1, next.y), Look(cancel.x + 1, cancel.y)) << depth;
+    // Without colours or dim, a button without brackets is one that cannot be pressed.
+    EXPECT_EQ(At(next.x - 1, next.y).ch, GetParam() == ColorDepth::None ? U' ' : U'[') << depth;
+    EXPECT_EQ(At(cancel.x - 1, cancel.y).ch, U'[') << depth;
+}
+
 TEST_P(ColorDepths, DialogControlsSelectionAndFocusStandApart) {
     const char* depth = Name(GetParam());
     ui_->Menu('f', 'o');
