@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dialog/control_common.h"
+#include "dialog/control_look.h"
 #include "dialog/dialog_manager.h"
 
 namespace qsys::dialog {
@@ -41,13 +42,16 @@ void Click(HWND hwnd) {
 
 void PaintPush(HWND hwnd, HDC hdc, const ButtonState& state, CellExtent size, bool focused) {
     COLORREF face = GetSysColor(COLOR_BTNFACE);
-    COLORREF text = IsWindowEnabled(hwnd) ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT);
+    bool enabled = IsWindowEnabled(hwnd);
+    COLORREF text = enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT);
+    uint8_t attr = enabled ? 0 : GreyedAttributes();
     FillCells(hdc, 0, 0, size.cols, size.rows, face);
     std::string label = WindowTextOf(hwnd);
     int labelCols = LabelWidth(label);
     bool isDefault = EffectiveDefaultButton(GetParent(hwnd)) == hwnd;
-    const char* open = isDefault ? "<" : "[";
-    const char* close = isDefault ? ">" : "]";
+    bool bracketed = enabled || GreyedButtonsBracketed();
+    const char* open = !bracketed ? " " : isDefault ? "<" : "[";
+    const char* close = !bracketed ? " " : isDefault ? ">" : "]";
     int pad = labelCols + 4 <= size.cols ? 1 : 0;
     int total = labelCols + 2 + 2 * pad;
     int col = total < size.cols ? (size.cols - total) / 2 : 0;
@@ -59,25 +63,27 @@ void PaintPush(HWND hwnd, HDC hdc, const ButtonState& state, CellExtent size, bo
     }
     TextCells(hdc, col, row, open, text, face);
     FillCells(hdc, col + 1, row, labelCols + 2 * pad, 1, labelBg);
-    LabelCells(hdc, col + 1 + pad, row, size.cols - col - 2 - pad, label, labelFg, labelBg);
+    LabelCells(hdc, col + 1 + pad, row, size.cols - col - 2 - pad, label, labelFg, labelBg, false, attr);
     if (col + total <= size.cols) TextCells(hdc, col + total - 1, row, close, text, face);
 }
 
 void PaintCheck(HWND hwnd, HDC hdc, const ButtonState& state, CellExtent size, bool focused) {
     COLORREF back = GetSysColor(COLOR_WINDOW);
-    COLORREF text = IsWindowEnabled(hwnd) ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT);
+    bool enabled = IsWindowEnabled(hwnd);
+    COLORREF text = enabled ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT);
+    uint8_t attr = enabled ? 0 : GreyedAttributes();
     FillCells(hdc, 0, 0, size.cols, size.rows, back);
     int row = (size.rows - 1) / 2;
     bool radio = IsRadioKind(ButtonKind(hwnd));
     std::string mark = radio ? (state.check ? "(*)" : "( )") : (state.check ? "[X]" : "[ ]");
-    TextCells(hdc, 0, row, mark, text, back);
+    TextCells(hdc, 0, row, mark, text, back, attr);
     std::string label = WindowTextOf(hwnd);
     COLORREF fg = text, bg = back;
     if (focused) {
         fg = GetSysColor(COLOR_HIGHLIGHTTEXT);
         bg = GetSysColor(COLOR_HIGHLIGHT);
     }
-    LabelCells(hdc, 4, row, size.cols - 4, label, fg, bg);
+    LabelCells(hdc, 4, row, size.cols - 4, label, fg, bg, false, attr);
 }
 
 void PaintGroupBox(HWND hwnd, HDC hdc, CellExtent size) {

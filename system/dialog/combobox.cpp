@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dialog/control_common.h"
+#include "dialog/control_look.h"
 #include "dialog/dialog_manager.h"
 #include "dialog/item_list.h"
 #include "dialog/utf8_text.h"
@@ -201,15 +202,16 @@ void Paint(HWND hwnd, const ComboState& s) {
     if (hdc) {
         CellExtent size = ClientCells(hwnd);
         bool focused = GetFocus() == hwnd;
-        COLORREF back = focused ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_WINDOW);
-        COLORREF fore = !IsWindowEnabled(hwnd) ? GetSysColor(COLOR_GRAYTEXT)
-                        : focused              ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                                               : GetSysColor(COLOR_WINDOWTEXT);
+        FieldLook look = FieldLookFor(COLOR_WINDOW);
+        bool enabled = IsWindowEnabled(hwnd);
+        COLORREF back = focused ? look.selBack : look.back;
+        COLORREF fore = !enabled ? GetSysColor(COLOR_GRAYTEXT) : focused ? look.selFore : look.fore;
+        uint8_t attr = enabled ? 0 : GreyedAttributes();
         int textCols = std::max(0, size.cols - 1);
         FillCells(hdc, 0, 0, textCols, size.rows, back);
         if (s.list.valid(s.selected)) {
             const std::string& item = s.list.items[static_cast<size_t>(s.selected)];
-            TextCells(hdc, 0, 0, std::string_view(item.data(), OffsetOfColumn(item, textCols)), fore, back);
+            TextCells(hdc, 0, 0, std::string_view(item.data(), OffsetOfColumn(item, textCols)), fore, back, attr);
         }
         TextCells(hdc, size.cols - 1, 0, "↓", GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE));
     }

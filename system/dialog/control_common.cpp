@@ -4,6 +4,8 @@
 #include <cctype>
 #include <vector>
 
+#include "gdi/gdi_internal.h"
+
 namespace qsys::dialog {
 
 void NotifyParent(HWND control, int code) {
@@ -111,21 +113,25 @@ static void UseColours(HDC hdc, COLORREF fg, COLORREF bg) {
     SetBkMode(hdc, OPAQUE);
 }
 
-void TextCells(HDC hdc, int col, int row, std::string_view text, COLORREF fg, COLORREF bg) {
+void TextCells(HDC hdc, int col, int row, std::string_view text, COLORREF fg, COLORREF bg, uint8_t attr) {
     if (text.empty()) return;
     CellSize cell = CharCell();
     UseColours(hdc, fg, bg);
+    uint8_t previous = gdi::SetTextAttributes(hdc, attr);
     TextOut(hdc, col * cell.width, row * cell.height, text.data(), static_cast<int>(text.size()));
+    gdi::SetTextAttributes(hdc, previous);
 }
 
 void LabelCells(HDC hdc, int col, int row, int maxCols, std::string_view label, COLORREF fg,
-                COLORREF bg, bool noPrefix) {
+                COLORREF bg, bool noPrefix, uint8_t attr) {
     if (label.empty() || maxCols <= 0) return;
     CellSize cell = CharCell();
     UseColours(hdc, fg, bg);
     RECT rc{col * cell.width, row * cell.height, (col + maxCols) * cell.width, (row + 1) * cell.height};
+    uint8_t previous = gdi::SetTextAttributes(hdc, attr);
     DrawText(hdc, label.data(), static_cast<int>(label.size()), &rc,
              DT_SINGLELINE | DT_LEFT | (noPrefix ? DT_NOPREFIX : 0));
+    gdi::SetTextAttributes(hdc, previous);
 }
 
 void RegisterSystemClass(HINSTANCE instance, LPCSTR name, WNDPROC proc, UINT style, int backgroundColor) {

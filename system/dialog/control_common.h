@@ -5,6 +5,7 @@
 
 #include <qwin.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -64,14 +65,15 @@ bool IsClass(HWND hwnd, const char* name);
 
 // Drawing in cell coordinates on a DC of the window.
 void FillCells(HDC hdc, int col, int row, int cols, int rows, COLORREF color);
-void TextCells(HDC hdc, int col, int row, std::string_view text, COLORREF fg, COLORREF bg);
+// attr: display::CellAttr bits, for where colours run out (see control_look.h).
+void TextCells(HDC hdc, int col, int row, std::string_view text, COLORREF fg, COLORREF bg, uint8_t attr = 0);
 
 // Registers one of the system's window classes: its window extra bytes are
 // kExtraBytes, its background the system colour given.
 void RegisterSystemClass(HINSTANCE instance, LPCSTR name, WNDPROC proc, UINT style, int backgroundColor);
 // A label whose '&' underlines the next character; clipped to maxCols.
 void LabelCells(HDC hdc, int col, int row, int maxCols, std::string_view label, COLORREF fg,
-                COLORREF bg, bool noPrefix = false);
+                COLORREF bg, bool noPrefix = false, uint8_t attr = 0);
 
 // The whole button text of a control style: low four bits of BS_ style.
 inline UINT ButtonKind(HWND hwnd) { return static_cast<UINT>(GetWindowLong(hwnd, GWL_STYLE)) & 0x0F; }

@@ -150,6 +150,11 @@ DialogState* CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& 
     }
     if (focusFirst) {
         state->savedFocus = GetNextDlgTabItem(hwnd, nullptr, FALSE);
+        // The first focus selects an edit field's text, as Tab does: typing
+        // replaces what the field was filled with.
+        HWND first = state->savedFocus;
+        if (first && (SendMessage(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+            SendMessage(first, EM_SETSEL, 0, -1);
     } else {
         HWND focus = GetFocus();
         if (focus && focus != hwnd && IsInside(hwnd, focus)) state->savedFocus = focus;

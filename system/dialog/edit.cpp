@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dialog/control_common.h"
+#include "dialog/control_look.h"
 #include "dialog/utf8_text.h"
 
 namespace qsys::dialog {
@@ -125,8 +126,12 @@ void Paint(HWND hwnd, const EditState& s) {
     HDC hdc = BeginPaint(hwnd, &ps);
     if (hdc) {
         CellExtent size = ClientCells(hwnd);
-        COLORREF back = GetSysColor(COLOR_BTNFACE);
-        COLORREF fore = IsWindowEnabled(hwnd) ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT);
+        FieldLook look = FieldLookFor(COLOR_BTNFACE);
+        bool enabled = IsWindowEnabled(hwnd);
+        COLORREF back = look.back;
+        COLORREF fore = enabled ? look.fore : GetSysColor(COLOR_GRAYTEXT);
+        uint8_t attr = enabled ? 0 : GreyedAttributes();
+        SetTextColor(hdc, look.fore);   // blanks of a reversed field are light on dark too
         FillCells(hdc, 0, 0, size.cols, size.rows, back);
         size_t first = OffsetOfColumn(s.text, s.scroll);
         size_t last = OffsetOfColumn(s.text, s.scroll + size.cols);
@@ -138,9 +143,8 @@ void Paint(HWND hwnd, const EditState& s) {
             if (cuts[run + 1] <= cuts[run]) continue;
             bool selected = run == 1;
             std::string_view piece(s.text.data() + cuts[run], cuts[run + 1] - cuts[run]);
-            TextCells(hdc, ColumnOfOffset(s.text, cuts[run]) - s.scroll, 0, piece,
-                      selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : fore,
-                      selected ? GetSysColor(COLOR_HIGHLIGHT) : back);
+            TextCells(hdc, ColumnOfOffset(s.text, cuts[run]) - s.scroll, 0, piece, selected ? look.selFore : fore,
+                      selected ? look.selBack : back, attr);
         }
     }
     EndPaint(hwnd, &ps);

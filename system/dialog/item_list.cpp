@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dialog/control_common.h"
+#include "dialog/control_look.h"
 #include "dialog/utf8_text.h"
 
 namespace qsys::dialog {
@@ -53,9 +54,12 @@ int ItemList::copyTo(int index, char* buffer) const {
 
 void PaintItems(HDC hdc, const ItemList& list, int top, int selected, int col, int row, int cols,
                 int rows, bool focused) {
-    COLORREF back = GetSysColor(COLOR_WINDOW), fore = GetSysColor(COLOR_WINDOWTEXT);
-    COLORREF hiBack = GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
-    COLORREF hiFore = GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
+    FieldLook look = FieldLookFor(COLOR_WINDOW);
+    COLORREF back = look.back, fore = look.fore;
+    COLORREF hiBack = focused ? look.selBack : look.idleBack;
+    COLORREF hiFore = focused ? look.selFore : look.idleFore;
+    uint8_t hiAttr = focused ? 0 : look.idleAttr;
+    SetTextColor(hdc, fore);   // blanks of a reversed field are light on dark too
     FillCells(hdc, col, row, cols, rows, back);
     for (int r = 0; r < rows; ++r) {
         int index = top + r;
@@ -64,7 +68,8 @@ void PaintItems(HDC hdc, const ItemList& list, int top, int selected, int col, i
         std::string_view shown(item.data(), OffsetOfColumn(item, cols));
         bool isSelected = index == selected;
         if (isSelected) FillCells(hdc, col, row + r, cols, 1, hiBack);
-        TextCells(hdc, col, row + r, shown, isSelected ? hiFore : fore, isSelected ? hiBack : back);
+        TextCells(hdc, col, row + r, shown, isSelected ? hiFore : fore, isSelected ? hiBack : back,
+                  isSelected ? hiAttr : 0);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dialog/control_common.h"
+#include "dialog/control_look.h"
 #include "dialog/static_icon.h"
 #include "dialog/text_wrap.h"
 
@@ -26,7 +27,9 @@ void Paint(HWND hwnd) {
             PaintIcon(hdc, style, size);
         } else {
             COLORREF back = GetSysColor(COLOR_WINDOW);
-            COLORREF text = IsWindowEnabled(hwnd) ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT);
+            bool enabled = IsWindowEnabled(hwnd);
+            COLORREF text = enabled ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT);
+            uint8_t attr = enabled ? 0 : GreyedAttributes();
             FillCells(hdc, 0, 0, size.cols, size.rows, back);
             bool prefix = !(style & SS_NOPREFIX);
             std::string label = WindowTextOf(hwnd);
@@ -37,7 +40,7 @@ void Paint(HWND hwnd) {
                 if ((style & 0x0F) == SS_CENTER) col = (size.cols - width) / 2;
                 if ((style & 0x0F) == SS_RIGHT) col = size.cols - width;
                 if (col < 0) col = 0;
-                LabelCells(hdc, col, row, size.cols - col, lines[row], text, back, !prefix);
+                LabelCells(hdc, col, row, size.cols - col, lines[row], text, back, !prefix, attr);
             }
         }
     }

@@ -10,6 +10,16 @@
 
 namespace qsys::display {
 
+// What the terminal can show of the cells' colours.  Below sixteen colours
+// the drawing code keeps controls apart by attributes and brackets.
+enum class ColorDepth {
+    None,        // no colours: light and dark only, by reverse video
+    Eight,       // the eight ANSI colours; bright foregrounds by bold
+    Sixteen,     // the sixteen ANSI colours
+    Palette256,  // xterm's 256 colours
+    Direct,      // 24-bit colour numbers 0xRRGGBB
+};
+
 // Colours are 0x00BBGGRR, like COLORREF.
 enum CellAttr : uint8_t {
     AttrNone = 0,
@@ -111,6 +121,7 @@ public:
     virtual uint64_t lastFrameMs() const { return 0; }
     // True while a presented screen has not been written yet.
     virtual bool framePending() const { return false; }
+    virtual ColorDepth colorDepth() const { return ColorDepth::Palette256; }
 };
 
 }  // namespace qsys::display

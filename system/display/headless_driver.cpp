@@ -67,6 +67,16 @@ bool HeadlessDriver::waitEvent(InputEvent& event, int timeoutMs) {
     return takeQueued();
 }
 
+ColorDepth HeadlessDriver::colorDepth() const {
+    std::lock_guard lock(mutex_);
+    return depth_;
+}
+
+void HeadlessDriver::setColorDepth(ColorDepth depth) {
+    std::lock_guard lock(mutex_);
+    depth_ = depth;
+}
+
 uint64_t HeadlessDriver::nowMs() const {
     std::lock_guard lock(mutex_);
     return clock_;

@@ -32,6 +32,7 @@ public:
     bool closed() const override { return isShutDown(); }
     // Frames are written the moment they are presented.
     uint64_t lastFrameMs() const override;
+    ColorDepth colorDepth() const override;
 
     // --- test side
     // A pushed event counts as typed after the last frame the program
@@ -54,6 +55,7 @@ public:
     // queued blocks for good (there is no real-time limit): push first.
     bool waitIdle(int realTimeoutMs = 5000);
     void setAutoClock(bool on);                        // default on
+    void setColorDepth(ColorDepth depth);              // default Palette256
     void advanceClock(uint64_t ms);
     // What the program last presented (and the title it set).
     Screen screen() const;
@@ -84,6 +86,7 @@ private:
     uint64_t deadline_ = 0;
     bool shutDown_ = false;
     int presents_ = 0;
+    ColorDepth depth_ = ColorDepth::Palette256;
 };
 
 }  // namespace qsys::display

@@ -121,21 +121,50 @@ int InputDecoder::escDelayFromEnvironment() {
 }
 
 void InputDecoder::feed(std::string_view bytes, uint64_t nowMs) {
-    advance(nowMs);
-    if (bytes.empty()) return;
+    if (bytes.empty()) {
+        advance(nowMs);
+        return;
+    }
+    endQuietPaste(nowMs);
+    // Only what a key makes alone is decided by the time these bytes were
+    // read: a lone Esc pressed before them is a key of its own.  A longer
+    // unfinished sequence is part of one the terminal sent at once (a mouse
+    // report, a cursor key, a character): bytes read after its delay, while
+    // the program was busy, were waiting all along and still complete it.
+    if (pendingIsKeyAlone() && nowMs >= pendingSince_ + static_cast<uint64_t>(escDelayMs_)) resolvePending();
+    lastByteMs_ = nowMs;
     buffer_.append(bytes);
     parse();
     if (!buffer_.empty()) pendingSince_ = nowMs;
 }
 
+void InputDecoder::endQuietPaste(uint64_t nowMs) {
+    if (inPaste_ && nowMs >= lastByteMs_ + kPasteIdleMs) {
+        // The end of the paste was lost: what follows is typed again.  Bytes
+        // still pending belonged to the paste.
+        inPaste_ = false;
+        buffer_.clear();
+        pos_ = 0;
+    }
+}
+
+bool InputDecoder::pendingIsKeyAlone() const {
+    return !inPaste_ && (buffer_ == "\x1b" || buffer_ == "\x1b[" || buffer_ == "\x1bO");
+}
+
 void InputDecoder::advance(uint64_t nowMs) {
-    std::optional<uint64_t> due = deadline();
-    if (due && nowMs >= *due) resolvePending();
+    endQuietPaste(nowMs);
+    if (!buffer_.empty() && nowMs >= pendingSince_ + static_cast<uint64_t>(escDelayMs_)) resolvePending();
 }
 
 std::optional<uint64_t> InputDecoder::deadline() const {
-    if (buffer_.empty()) return std::nullopt;
-    return pendingSince_ + static_cast<uint64_t>(escDelayMs_);
+    std::optional<uint64_t> due;
+    if (!buffer_.empty()) due = pendingSince_ + static_cast<uint64_t>(escDelayMs_);
+    if (inPaste_) {
+        uint64_t quiet = lastByteMs_ + kPasteIdleMs;
+        if (!due || quiet < *due) due = quiet;
+    }
+    return due;
 }
 
 bool InputDecoder::next(InputEvent& event) {

@@ -18,8 +18,10 @@ namespace qsys::display {
 class InputDecoder {
 public:
     static constexpr int kDefaultEscDelayMs = 25;
-    // A paste that never ends is ended after this many bytes.
+    // A paste that never ends is ended after this many bytes, or once no
+    // byte has arrived for this long.
     static constexpr size_t kMaxPasteBytes = 256 * 1024;
+    static constexpr uint64_t kPasteIdleMs = 1000;
     // A control sequence longer than this is dropped, up to its final byte.
     static constexpr size_t kMaxSequenceBytes = 256;
 
@@ -27,12 +29,14 @@ public:
     // The delay from the ESCDELAY environment variable, else the default.
     static int escDelayFromEnvironment();
 
-    // Bytes that arrived at nowMs.  A sequence still incomplete after the
-    // delay is resolved first (a lone Esc is the Esc key).
+    // Bytes read at nowMs.  A lone Esc (or Esc [, Esc O) still pending after
+    // the delay is resolved first, as the Esc key; a longer unfinished
+    // sequence is completed by them, however late they are read.
     void feed(std::string_view bytes, uint64_t nowMs);
-    // Resolves a pending incomplete sequence whose delay is over.
+    // Resolves a pending incomplete sequence whose delay is over, and ends a
+    // paste that has gone quiet.
     void advance(uint64_t nowMs);
-    // When a pending incomplete sequence must be resolved, if one is pending.
+    // When advance has something to do next, if anything is pending.
     std::optional<uint64_t> deadline() const;
     bool next(InputEvent& event);
 
@@ -47,6 +51,8 @@ private:
     void interpretCsi(std::string_view body, char final);
     void interpretMouse(std::string_view params, char final);
     void resolvePending();
+    void endQuietPaste(uint64_t nowMs);
+    bool pendingIsKeyAlone() const;
     void emitChar(char32_t c, uint8_t mods);
     void emitKey(uint16_t vk, uint8_t mods);
     void consume(size_t n) { pos_ += n; }
@@ -58,6 +64,7 @@ private:
     bool discarding_ = false;      // inside an over-long sequence, up to its final byte
     bool inPaste_ = false;
     size_t pasteBytes_ = 0;
+    uint64_t lastByteMs_ = 0;      // arrival of the latest bytes
     std::deque<InputEvent> events_;
 };
 

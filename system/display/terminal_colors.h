@@ -3,15 +3,9 @@
 
 #include <cstdint>
 
-namespace qsys::display {
+#include "display.h"
 
-enum class ColorDepth {
-    None,        // no colours: light and dark only, by reverse video
-    Eight,       // the eight ANSI colours; bright foregrounds by bold
-    Sixteen,     // the sixteen ANSI colours
-    Palette256,  // xterm's 256 colours
-    Direct,      // 24-bit colour numbers 0xRRGGBB
-};
+namespace qsys::display {
 
 // The terminal's colour number for a COLORREF (0x00BBGGRR).  The sixteen
 // VGA colours map exactly to the sixteen terminal colours; other colours to

@@ -415,9 +415,12 @@ bool TerminalDriver::waitEvent(InputEvent& event, int timeoutMs) {
     }
     const uint64_t start = nowMs();
     auto decoded = [&] {
-        if (!s.decoder.next(event)) return false;
-        event.arrivedMs = s.lastReadMs;
-        return true;
+        while (s.decoder.next(event)) {
+            if (SuspendForKey(event)) continue;
+            event.arrivedMs = s.lastReadMs;
+            return true;
+        }
+        return false;
     };
     for (;;) {
         if (decoded()) return true;

@@ -12,8 +12,16 @@ namespace qsys::display {
 
 namespace {
 
-constexpr int kFatalSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
-constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH, SIGPIPE};
+// Every signal whose default action ends the process (the real-time ones
+// too, below); SIGKILL cannot be caught.
+constexpr int kFatalSignals[] = {SIGHUP,  SIGTERM, SIGINT,  SIGQUIT,   SIGSEGV,   SIGABRT, SIGBUS,
+                                 SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,    SIGUSR1,   SIGUSR2, SIGALRM,
+                                 SIGXCPU, SIGVTALRM, SIGPROF, SIGSTKFLT, SIGPWR, SIGIO};
+// Ignored: a write to a closed pipe or past the file size limit fails as a
+// write instead of ending the process.
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
+constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kMaxSignal = 64;
 
 // Everything a handler touches lives here, fixed in size.
 char g_reset[2048];
@@ -23,7 +31,7 @@ int g_terminalFd = -1;
 int g_pipe[2] = {-1, -1};
 std::atomic<bool> g_installed{false};
 std::atomic<bool> g_held{false};
-struct sigaction g_previous[65];
+struct sigaction g_previous[kMaxSignal + 1];
 
 void writeAll(int fd, const char* p, size_t n) {
     while (n > 0) {
@@ -68,6 +76,12 @@ void onStop(int) {
 void onContinue(int) { notify(kSignalContinued); }
 void onResize(int) { notify(kSignalResized); }
 
+template <typename F>
+void forEachFatal(F f) {
+    for (int sig : kFatalSignals) f(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig <= kMaxSignal; ++sig) f(sig);
+}
+
 void install(int sig, void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -92,23 +106,37 @@ bool InstallTerminalSignals(int terminalFd, const termios& saved, const std::str
     g_saved = saved;
     g_held = false;
     SetTerminalReset(reset);
-    for (int sig : kFatalSignals) install(sig, onFatal, SA_RESETHAND);
+    forEachFatal([](int sig) { install(sig, onFatal, SA_RESETHAND); });
+    for (int sig : kIgnoredSignals) install(sig, SIG_IGN, 0);
     install(SIGTSTP, onStop, SA_RESTART);
     install(SIGCONT, onContinue, SA_RESTART);
     install(SIGWINCH, onResize, SA_RESTART);
-    install(SIGPIPE, SIG_IGN, 0);
     g_installed = true;
     return true;
 }
 
 void RemoveTerminalSignals() {
     if (!g_installed) return;
-    for (int sig : kFatalSignals) sigaction(sig, &g_previous[sig], nullptr);
+    forEachFatal([](int sig) { sigaction(sig, &g_previous[sig], nullptr); });
+    for (int sig : kIgnoredSignals) sigaction(sig, &g_previous[sig], nullptr);
     for (int sig : kOtherSignals) sigaction(sig, &g_previous[sig], nullptr);
     g_installed = false;
     close(g_pipe[0]);
     close(g_pipe[1]);
     g_pipe[0] = g_pipe[1] = -1;
+}
+
+void SuspendTerminal() {
+    // A shell without job control starts us with SIGTSTP ignored: nothing
+    // could continue a stopped process there.
+    if (!g_installed || g_previous[SIGTSTP].sa_handler == SIG_IGN) return;
+    raise(SIGTSTP);
+}
+
+bool SuspendForKey(const InputEvent& event) {
+    bool ctrlZ = event.type == InputEvent::Type::Key && event.ch == 0x1A && event.mods == ModCtrl && !event.pasted;
+    if (ctrlZ) SuspendTerminal();
+    return ctrlZ;
 }
 
 int SignalPipeFd() { return g_pipe[0]; }

@@ -7,6 +7,8 @@
 #include <string>
 #include <termios.h>
 
+#include "display.h"
+
 namespace qsys::display {
 
 // Bytes the driver reads from SignalPipeFd().
@@ -19,6 +21,12 @@ bool InstallTerminalSignals(int terminalFd, const termios& saved, const std::str
 // Replaces the reset string (it is built once ncurses knows the terminal).
 void SetTerminalReset(const std::string& reset);
 void RemoveTerminalSignals();
+// Stops the process as SIGTSTP does: the terminal restored, and on SIGCONT
+// the driver is told through the pipe to take it over and repaint it.
+void SuspendTerminal();
+// Raw mode turns the terminal's own Ctrl+Z off: the driver passes each
+// decoded event here, which suspends for Ctrl+Z and says it was taken.
+bool SuspendForKey(const InputEvent& event);
 int SignalPipeFd();
 // True while output must wait: the process is being stopped or is dying.
 bool TerminalOutputHeld();

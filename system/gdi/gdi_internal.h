@@ -29,4 +29,9 @@ bool BrushColor(HBRUSH brush, COLORREF* color);
 HDC CreateWindowDC(HWND hwnd, int originCol, int originRow, const user::CellRect& clip);
 void ReleaseWindowDC(HDC hdc);
 
+// Cell attributes (display::CellAttr) for the text a context draws from now
+// on, beyond colours: what keeps parts apart where colours run out.
+// Returns the previous ones.
+uint8_t SetTextAttributes(HDC hdc, uint8_t attr);
+
 }  // namespace qsys::gdi

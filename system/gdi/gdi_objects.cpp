@@ -135,6 +135,14 @@ void ReleaseWindowDC(HDC hdc) {
     std::erase_if(G().dcs, [&](const auto& entry) { return entry.first == reinterpret_cast<uintptr_t>(hdc); });
 }
 
+uint8_t SetTextAttributes(HDC hdc, uint8_t attr) {
+    DeviceContext* dc = FindDC(hdc);
+    if (!dc) return 0;
+    uint8_t previous = dc->textAttr;
+    dc->textAttr = attr;
+    return previous;
+}
+
 void BitmapCellSize(HBITMAP bitmap, int* width, int* height) {
     GdiObject* o = FindObject(bitmap);
     bool ok = o && o->image && o->image->textForm;

@@ -25,6 +25,7 @@ struct DeviceContext {
     COLORREF textColor = RGB(0, 0, 0);
     COLORREF bkColor = RGB(255, 255, 255);
     int bkMode = OPAQUE;
+    uint8_t textAttr = 0;   // display::CellAttr bits for the text drawn
     HGDIOBJ font = nullptr;
     HGDIOBJ brush = nullptr;
 };

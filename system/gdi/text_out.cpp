@@ -121,7 +121,7 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
             qsys::display::Cell& cell = screen.at(col, row);
             cell.ch = ch;
             cell.fg = dc->textColor;
-            cell.attr = qsys::display::AttrNone;
+            cell.attr = dc->textAttr;
             if (opaque) cell.bg = dc->bkColor;
         }
         ++col;
@@ -164,7 +164,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
         int row = dc->originRow + FloorDiv(top + static_cast<int>(i) * kCellHeight, kCellHeight);
         for (const ShownChar& c : line)
             PutDCCell(clipped, col++, row, c.ch, dc->textColor, dc->bkMode == OPAQUE,
-                      c.underline ? qsys::display::AttrUnderline : 0);
+                      dc->textAttr | (c.underline ? qsys::display::AttrUnderline : 0));
     }
     return height;
 }

@@ -13,6 +13,8 @@
 #include "help/help_document.h"
 #include "help/help_layout.h"
 #include "help/help_locate.h"
+#include "gdi/gdi_internal.h"
+#include "user/window_internal.h"
 #include "runtime/startup.h"
 
 namespace qsys::help {
@@ -20,7 +22,15 @@ namespace {
 
 constexpr char kClassName[] = "QuillonHelpViewer";
 constexpr char kCaption[] = "Quillon Help";
+// Links are the scheme's dark green (5.1:1 on white), underlined.  Below
+// 256 colours the terminal's own green is often far lighter (2.2:1), so
+// links are drawn in the text colour and marked by the underline alone.
 constexpr COLORREF kLinkColor = RGB(0, 128, 0);
+
+COLORREF LinkColor() {
+    return qsys::user::DisplayColorDepth() >= qsys::display::ColorDepth::Palette256 ? kLinkColor
+                                                                                    : GetSysColor(COLOR_WINDOWTEXT);
+}
 constexpr size_t kMaxHistory = 100;
 constexpr int kWheelLines = 3;
 
@@ -286,13 +296,14 @@ void Paint(HWND hwnd) {
             const bool selected = piece.link >= 0 && piece.link == v.selected;
             COLORREF color = GetSysColor(COLOR_WINDOWTEXT);
             if (line.style != LineStyle::Text) color = GetSysColor(COLOR_HIGHLIGHT);
-            if (piece.link >= 0) color = kLinkColor;
+            if (piece.link >= 0) color = LinkColor();
             if (selected) {
                 color = GetSysColor(COLOR_HIGHLIGHTTEXT);
                 SetBkMode(hdc, OPAQUE);
                 SetBkColor(hdc, GetSysColor(COLOR_HIGHLIGHT));
             }
             SetTextColor(hdc, color);
+            qsys::gdi::SetTextAttributes(hdc, piece.link >= 0 ? qsys::display::AttrUnderline : 0);
             TextOut(hdc, (m.margin + piece.column) * m.charWidth, y, piece.text.c_str(),
                     static_cast<int>(piece.text.size()));
             if (selected) SetBkMode(hdc, TRANSPARENT);

@@ -64,6 +64,7 @@ void PaintMenuBar(Window& window) {
         if (selected) {
             cell.fg = GetSysColor(greyed ? COLOR_GRAYTEXT : COLOR_HIGHLIGHTTEXT);
             cell.bg = GetSysColor(COLOR_HIGHLIGHT);
+            if (greyed && FewColors()) cell.attr = display::AttrDim;
         } else if (greyed) {
             cell.fg = GetSysColor(COLOR_GRAYTEXT);
             cell.attr = display::AttrDim;
@@ -84,7 +85,7 @@ void PaintMenuBar(Window& window) {
         for (int i = 0; i < slot.cells; ++i) {
             Cell glyph = cell;
             glyph.ch = label.cells[i];
-            if (i == label.mnemonicIndex) glyph.attr |= display::AttrUnderline;
+            if (i == label.mnemonicIndex && !(greyed && FewColors())) glyph.attr |= display::AttrUnderline;
             PutWindowCell(window, slot.left + i, bar.top, glyph);
         }
     }

@@ -67,6 +67,7 @@ void PaintPopup(Screen& screen, const CellRect& box, const Menu& menu, int selec
         if (i == selected) {
             cell.fg = GetSysColor(greyed ? COLOR_GRAYTEXT : COLOR_HIGHLIGHTTEXT);
             cell.bg = GetSysColor(COLOR_HIGHLIGHT);
+            if (greyed && FewColors()) cell.attr = display::AttrDim;
         } else if (greyed) {
             cell.fg = GetSysColor(COLOR_GRAYTEXT);
             cell.attr = display::AttrDim;
@@ -77,7 +78,7 @@ void PaintPopup(Screen& screen, const CellRect& box, const Menu& menu, int selec
         for (int k = 0; k < static_cast<int>(label.cells.size()) && box.left + 2 + k < right; ++k) {
             Cell glyph = cell;
             glyph.ch = label.cells[k];
-            if (k == label.mnemonicIndex) glyph.attr |= display::AttrUnderline;
+            if (k == label.mnemonicIndex && !(greyed && FewColors())) glyph.attr |= display::AttrUnderline;
             Put(screen, box.left + 2 + k, row, glyph);
         }
     }

@@ -131,6 +131,10 @@ bool IsShownOnScreen(const Window& window);
 // The one screen of cells that every window is composited into.
 Screen& SharedScreen();
 display::Driver* CurrentDriver();
+// What the display can show of colours; drawing code with fewer than sixteen
+// keeps its parts apart by attributes instead.
+display::ColorDepth DisplayColorDepth();
+inline bool FewColors() { return DisplayColorDepth() <= display::ColorDepth::Eight; }
 // The window that owns a screen cell (the topmost visible window there,
 // children above their parents), or null for the desktop.
 HWND WindowAtCell(int col, int row);

@@ -131,6 +131,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
         w.requested = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
     }
     HWND hwnd = NewWindowHandle(std::move(record));
+    if (!hwnd) return nullptr;   // every slot is in use
     Window* made = FindWindowRecord(hwnd);
     if (parentWindow && (style & WS_CHILD)) parentWindow->children.push_back(hwnd);
     else wm.topLevel.push_back(hwnd);

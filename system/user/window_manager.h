@@ -44,7 +44,12 @@ struct QueuedInput {
 struct WindowManager {
     display::Driver* driver = nullptr;
     Screen screen;
-    std::vector<std::unique_ptr<Window>> windows;   // handle n is windows[n - 1]
+    // A handle is its slot's number plus one in the low 16 bits and the
+    // slot's generation above; a freed slot is reused with the next
+    // generation, so a stale handle never finds the new window.
+    std::vector<std::unique_ptr<Window>> windows;   // by slot; empty when free
+    std::vector<uint16_t> generations;              // by slot
+    std::deque<uint32_t> freeSlots;                 // reused oldest first
     std::vector<HWND> topLevel;                     // bottom to top
     std::vector<std::unique_ptr<WindowClass>> classes;
 

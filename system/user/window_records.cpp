@@ -27,26 +27,63 @@ CellRect Union(const CellRect& a, const CellRect& b) {
                     std::max(a.bottom, b.bottom)};
 }
 
-Window* FindWindowRecord(HWND hwnd) {
+namespace {
+
+constexpr uintptr_t kSlotBits = 16;
+constexpr uintptr_t kMaxSlots = (uintptr_t{1} << kSlotBits) - 1;
+constexpr uint16_t kLastGeneration = 0x7FFF;   // handles stay positive 32-bit numbers
+
+HWND HandleOf(size_t slot, uint16_t generation) {
+    return reinterpret_cast<HWND>((static_cast<uintptr_t>(generation) << kSlotBits) | (slot + 1));
+}
+
+// The slot a live handle names, or -1.
+ptrdiff_t SlotOf(HWND hwnd) {
     auto n = reinterpret_cast<uintptr_t>(hwnd);
-    auto& windows = WM().windows;
-    if (n == 0 || n > windows.size()) return nullptr;
-    return windows[n - 1].get();
+    size_t slot = (n & kMaxSlots) - 1;
+    uintptr_t generation = n >> kSlotBits;
+    const WindowManager& wm = WM();
+    if ((n & kMaxSlots) == 0 || slot >= wm.windows.size() || generation != wm.generations[slot] ||
+        !wm.windows[slot])
+        return -1;
+    return static_cast<ptrdiff_t>(slot);
+}
+
+}  // namespace
+
+Window* FindWindowRecord(HWND hwnd) {
+    ptrdiff_t slot = SlotOf(hwnd);
+    return slot < 0 ? nullptr : WM().windows[static_cast<size_t>(slot)].get();
 }
 
 HWND NewWindowHandle(std::unique_ptr<Window> window) {
-    auto& windows = WM().windows;
-    // Handles are never reused, so a stale one stays stale.
-    HWND hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(windows.size() + 1));
+    WindowManager& wm = WM();
+    size_t slot;
+    if (!wm.freeSlots.empty()) {
+        slot = wm.freeSlots.front();
+        wm.freeSlots.pop_front();
+        ++wm.generations[slot];
+    } else {
+        if (wm.windows.size() >= kMaxSlots) return nullptr;
+        slot = wm.windows.size();
+        wm.windows.emplace_back();
+        wm.generations.push_back(0);
+    }
+    HWND hwnd = HandleOf(slot, wm.generations[slot]);
     window->handle = hwnd;
-    windows.push_back(std::move(window));
+    wm.windows[slot] = std::move(window);
     return hwnd;
 }
 
 void FreeWindowHandle(HWND hwnd) {
-    auto n = reinterpret_cast<uintptr_t>(hwnd);
-    auto& windows = WM().windows;
-    if (n != 0 && n <= windows.size()) windows[n - 1].reset();
+    ptrdiff_t found = SlotOf(hwnd);
+    if (found < 0) return;
+    WindowManager& wm = WM();
+    auto slot = static_cast<size_t>(found);
+    wm.windows[slot].reset();
+    // A slot whose generations are used up is retired: an old handle to it
+    // must never come back to life.
+    if (wm.generations[slot] < kLastGeneration) wm.freeSlots.push_back(static_cast<uint32_t>(slot));
 }
 
 const std::vector<HWND>& TopLevelWindows() { return WM().topLevel; }
@@ -76,6 +113,9 @@ bool IsShownOnScreen(const Window& window) {
 Screen& SharedScreen() { return WM().screen; }
 display::Driver* CurrentDriver() { return WM().driver; }
 uint64_t NowMs() { return WM().driver ? WM().driver->nowMs() : 0; }
+display::ColorDepth DisplayColorDepth() {
+    return WM().driver ? WM().driver->colorDepth() : display::ColorDepth::Palette256;
+}
 
 WindowClass* FindClass(const char* name) {
     if (!name) return nullptr;

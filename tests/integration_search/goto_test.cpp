@@ -2,6 +2,8 @@
 // of the file with and without an edit cursor.
 #include "integration_search/ui_driver.h"
 
+#include <malloc.h>
+
 namespace {
 
 constexpr int kFirstHexRow = 3;
@@ -88,6 +90,29 @@ TEST_F(Goto, TheEndOfTheFileShowsNoRowsAndKeepsTheCursorOnTheLastByte) {
     EXPECT_EQ(editor.cursor, 0x122F);
     EXPECT_EQ(editor.markStart, 0x122F);
     EXPECT_EQ(editor.markLength, 1);
+}
+
+// Each opening makes and destroys a dialog and its controls: the heap is
+// the same after a thousand more of them.
+TEST(GotoMemory, OpeningTheDialogAgainAndAgainUsesNoMoreMemory) {
+    ui::TempDir dir;
+    ui::Session ui(std::vector<std::string>{"quillon", dir.Write("data.bin", std::vector<uint8_t>(64, 0))});
+    auto openAndCancel = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            ui.Menu('f', 'g');
+            ui.Click("Cancel");
+        }
+    };
+    openAndCancel(100);
+    ASSERT_FALSE(ui::OnScreen(ui.driver(), "position:"));
+    auto inUse = [] {
+        struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;   // large blocks are mapped apart
+    };
+    size_t before = inUse();
+    openAndCancel(1000);
+    size_t after = inUse();
+    EXPECT_LT(after, before + 8 * 1024) << "grew by " << (after - before) << " bytes";
 }
 
 }  // namespace

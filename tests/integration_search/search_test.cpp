@@ -212,18 +212,29 @@ TEST_F(Search, DialogStoresModeAtOnceAndTheRestOnlyWithFind) {
     EXPECT_EQ(editor.foundAt, 0);
 }
 
+TEST_F(Search, TypingIntoTheReopenedDialogReplacesTheLastText) {
+    Start(std::vector<uint8_t>{'a', 'b', 'c', 'd'});
+    FindText("ab");
+    ASSERT_EQ(editor.foundAt, 0);
+    OpenFind();
+    ui_->Type("cd");
+    ui_->Alt('f');
+    ASSERT_EQ(editor.patternLength, 2);
+    EXPECT_EQ(std::memcmp(editor.pattern, "cd", 2), 0);
+    EXPECT_EQ(editor.foundAt, 2);
+}
+
 TEST_F(Search, TypingGreysFindNext) {
     Start(std::vector<uint8_t>{'a', 'b', 'a', 'b'});
     FindText("ab");
     ASSERT_TRUE(editor.findNextEnabled);
     OpenFind();
     EXPECT_TRUE(editor.findNextEnabled);   // filling the field is no edit
-    ui_->Type("x");
+    ui_->Type("ab");   // the same text again, but typed
     EXPECT_FALSE(editor.findNextEnabled);
     EXPECT_EQ(editor.foundAt, 0);
     ui_->Alt('n');   // greyed: the dialog stays
     EXPECT_TRUE(ui::OnScreen(ui_->driver(), "Match uppercase"));
-    ui_->Key(VK_BACK);
     ui_->Alt('f');
     EXPECT_FALSE(ui::OnScreen(ui_->driver(), "Match uppercase"));
     EXPECT_EQ(editor.foundAt, 0);

@@ -126,12 +126,12 @@ TEST(Edit, Utf8IsEditedByWholeCodePoints) {
     h.run("OFFSET");
 }
 
-TEST(Edit, FocusByTabSelectsAllButOpeningDoesNot) {
+TEST(Edit, TheFirstFocusAndTabBothSelectAll) {
     Harness h;
     h.onInit = [](HWND d) { SetDlgItemText(d, 101, "old"); };
     h.text("n");
     h.probe([](HWND d) {
-        EXPECT_EQ(TextOf(d, 101), "nold");
+        EXPECT_EQ(TextOf(d, 101), "n");
         H->key(VK_TAB, '\t', ModShift);   // away and back again
         H->key(VK_TAB, '\t');
         H->text("m");

@@ -167,6 +167,84 @@ TEST(InputDecoder, UnterminatedPasteEndsAtTheLimit) {
     EXPECT_EQ(events.back(), key('Q', 'q'));
 }
 
+// Bytes arriving at given times, the decoder advanced to each time first as
+// the driver does when its wait ends.
+struct TimedCase {
+    const char* name;
+    std::vector<std::pair<uint64_t, std::string>> arrivals;
+    uint64_t endMs;   // advanced to last
+    std::vector<InputEvent> events;
+};
+
+TEST(InputDecoder, PasteEndsAfterASecondWithoutInput) {
+    const std::vector<TimedCase> cases = {
+        {"quiet paste ends, later keys are keys",
+         {{0, "\x1b[200~ab"}, {1000, "c"}}, 1000, {pasted('a'), pasted('b'), key('C', 'c')}},
+        {"a steady trickle stays a paste",
+         {{0, "\x1b[200~a"}, {900, "b"}, {1800, "c"}}, 2700, {pasted('a'), pasted('b'), pasted('c')}},
+        {"just under a second is still the paste",
+         {{0, "\x1b[200~a"}, {999, "b\x1b[201~x"}}, 5000, {pasted('a'), pasted('b'), key('X', 'x')}},
+        {"a torn end marker is dropped with the paste",
+         {{0, "\x1b[200~a\x1b[20"}, {1500, "\t"}}, 1500, {pasted('a'), key(VK_TAB, '\t')}},
+        {"an end marker after the timeout is a stray sequence",
+         {{0, "\x1b[200~a"}, {1000, "\x1b[201~z"}}, 1000, {pasted('a'), key('Z', 'z')}},
+        {"Esc inside a quiet paste is not the Esc key",
+         {{0, "\x1b[200~\x1b"}, {3000, ""}}, 3000, {}},
+        {"Alt+F4 gets through once the paste is over",
+         {{0, "\x1b[200~x"}, {30000, "\x1b[1;3S"}}, 30000, {pasted('x'), key(VK_F4, 0, ModAlt)}},
+    };
+    for (const TimedCase& c : cases) {
+        InputDecoder d(25);
+        for (const auto& [at, bytes] : c.arrivals) {
+            d.advance(at);
+            d.feed(bytes, at);
+        }
+        d.advance(c.endMs);
+        EXPECT_EQ(drain(d), c.events) << c.name;
+    }
+}
+
+// A report or key the terminal sent at once may be read in two parts, the
+// second after the Esc delay when the program was busy in between (painting
+// a dialog that has just opened): it must still be one event, or a click
+// is lost and its tail typed as text.  Only a lone Esc is decided by time.
+TEST(InputDecoder, SequencesReadLateInTwoPartsStayWhole) {
+    const std::vector<TimedCase> cases = {
+        {"a mouse press", {{0, "\x1b[<0;12;"}, {40, "8M\x1b[<0;12;8m"}}, 40,
+         {mouse(T::MouseDown, 11, 7), mouse(T::MouseUp, 11, 7)}},
+        {"a cursor key with modifiers", {{0, "\x1b[1;5"}, {100, "A"}}, 100, {key(VK_UP, 0, ModCtrl)}},
+        {"a character", {{0, "\xc3"}, {50, "\xa9"}}, 50, {key(0, U'é')}},
+        {"a lone Esc, then a letter", {{0, "\x1b"}, {40, "x"}}, 40, {key(VK_ESCAPE, 0x1b), key('X', 'x')}},
+        {"Esc [ by time, then a letter", {{0, "\x1b["}, {40, "A"}}, 40, {key(0, '[', ModAlt), key('A', 'A', ModShift)}},
+    };
+    for (const TimedCase& c : cases) {
+        InputDecoder d(25);
+        for (const auto& [at, bytes] : c.arrivals) d.feed(bytes, at);
+        d.advance(c.endMs);
+        EXPECT_EQ(drain(d), c.events) << c.name;
+    }
+    // Waited for in vain, the part is dropped whole.
+    InputDecoder d(25);
+    d.feed("\x1b[<0;12;", 0);
+    d.advance(25);
+    d.feed("8M", 40);
+    EXPECT_EQ(drain(d), (std::vector{key('8', '8'), key('M', 'M', ModShift)}));
+}
+
+TEST(InputDecoder, DeadlineWakesTheDriverToEndAQuietPaste) {
+    InputDecoder d(25);
+    d.feed("\x1b[200~ab", 100);
+    EXPECT_EQ(d.deadline(), std::optional<uint64_t>(1100));
+    d.feed("\x1b[2", 500);   // a torn sequence: its Esc delay comes first
+    EXPECT_EQ(d.deadline(), std::optional<uint64_t>(525));
+    d.advance(525);
+    EXPECT_EQ(d.deadline(), std::optional<uint64_t>(1500));
+    d.advance(1500);
+    EXPECT_FALSE(d.deadline());
+    d.feed("q", 1600);
+    EXPECT_EQ(drain(d), (std::vector{pasted('a'), pasted('b'), key('Q', 'q')}));
+}
+
 // Random bytes, biased towards the ones sequences are made of.
 std::string randomBytes(std::mt19937& rng) {
     static const std::string pieces[] = {"\x1b", "[", "O", "<", ";", "~", "M", "m", "200~", "201~",

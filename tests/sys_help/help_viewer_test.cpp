@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -149,6 +150,42 @@ TEST_F(HelpViewer, TabHighlightsTheSelectedLink) {
     s.key(VK_TAB);
     EXPECT_EQ(colours(first), plain);
     EXPECT_NE(colours(second).second, plain.second);
+}
+
+// WCAG contrast of two COLORREFs.
+static double Contrast(uint32_t a, uint32_t b) {
+    auto luminance = [](uint32_t c) {
+        double sum = 0;
+        const double weight[3] = {0.2126, 0.7152, 0.0722};
+        for (int i = 0; i < 3; ++i) {
+            double v = ((c >> (8 * i)) & 0xFF) / 255.0;
+            sum += weight[i] * (v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    double x = luminance(a) + 0.05, y = luminance(b) + 0.05;
+    return x > y ? x / y : y / x;
+}
+
+TEST_F(HelpViewer, LinksAreUnderlinedAndReadableAtEveryColourDepth) {
+    using qsys::display::ColorDepth;
+    for (ColorDepth depth : {ColorDepth::None, ColorDepth::Eight, ColorDepth::Sixteen, ColorDepth::Palette256,
+                             ColorDepth::Direct}) {
+        HelpSession s(kHelpName);
+        s.driver().setColorDepth(depth);
+        s.openHelp();
+        const int row = s.rowOf("Alpha Topic");
+        const int col = static_cast<int>(s.driver().screen().rowText(row).find("Alpha"));
+        const qsys::display::Cell link = s.driver().screen().at(col, row);
+        const int depthNumber = static_cast<int>(depth);
+        EXPECT_TRUE(link.attr & qsys::display::AttrUnderline) << depthNumber;
+        EXPECT_GE(Contrast(link.fg, link.bg), 4.5) << depthNumber;
+        if (depth >= ColorDepth::Palette256) {
+            EXPECT_EQ(link.fg, RGB(0, 128, 0));
+        }
+        const int textCol = static_cast<int>(s.driver().screen().rowText(s.rowOf("Welcome")).find("Welcome"));
+        EXPECT_FALSE(s.driver().screen().at(textCol, s.rowOf("Welcome")).attr & qsys::display::AttrUnderline);
+    }
 }
 
 TEST_F(HelpViewer, ScrollBarArrowScrolls) {

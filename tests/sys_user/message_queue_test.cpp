@@ -1,5 +1,6 @@
 // The order in which the queue hands out messages, WM_QUIT, key translation.
 #include "wm_fixture.h"
+#include "user/window_manager.h"
 
 #include <string>
 
@@ -162,10 +163,28 @@ TEST_F(WmTest, StaleHandlesAreDetected) {
     EXPECT_FALSE(PostMessage(hwnd, WM_USER, 0, 0));
     EXPECT_EQ(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0), 0);
     EXPECT_FALSE(DestroyWindow(hwnd));
-    // A new window does not take the old number.
+    // A new window takes the old slot (the low word) but not the old handle.
     HWND next = MakeMain();
     EXPECT_NE(next, hwnd);
+    EXPECT_EQ(LOWORD(reinterpret_cast<uintptr_t>(next)), LOWORD(reinterpret_cast<uintptr_t>(hwnd)));
     EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_FALSE(PostMessage(hwnd, WM_USER, 0, 0));
+    EXPECT_FALSE(DestroyWindow(hwnd));
+    EXPECT_TRUE(IsWindow(next));
+}
+
+TEST_F(WmTest, SlotsAreReusedSoTheTableStaysSmall) {
+    HWND main = MakeMain();
+    std::vector<HWND> seen;
+    for (int i = 0; i < 20000; ++i) {
+        HWND child = CreateWindow("TestClass", "", WS_CHILD, 0, 0, 8, 16, main, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(child);
+        if (i % 1000 == 0) seen.push_back(child);
+        DestroyWindow(child);
+    }
+    EXPECT_LE(qsys::user::WM().windows.size(), 3u);
+    for (HWND old : seen) EXPECT_FALSE(IsWindow(old));
+    EXPECT_TRUE(IsWindow(main));
 }
 
 TEST_F(WmTest, DestroyWindowSendsDestroyToParentThenChildren) {
