@@ -2,6 +2,7 @@
 # Checks the Debian packages the build needs; installs the missing ones when
 # run as root, else prints the one apt-get line that would.
 set -euo pipefail
+# libncurses-dev: terminfo (libtinfo, libtinfo.a and term.h); no curses screen.
 packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev)
 missing=()
 for p in "${packages[@]}"; do

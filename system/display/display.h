@@ -11,6 +11,15 @@
 namespace qsys::display {
 
 // Colours are 0x00BBGGRR, like COLORREF.
+// What the terminal shows of them.
+enum class ColorDepth {
+    None,        // no colours: light and dark only, by reverse video
+    Eight,       // the eight ANSI colours; bright foregrounds by bold
+    Sixteen,     // the sixteen ANSI colours
+    Palette256,  // xterm's 256 colours
+    Direct,      // 24-bit colour numbers 0xRRGGBB
+};
+
 enum CellAttr : uint8_t {
     AttrNone = 0,
     AttrBold = 1,
@@ -80,6 +89,7 @@ struct InputEvent {
     int x = 0;
     int y = 0;
     bool pasted = false; // a character of pasted text: typed, never a command
+    uint64_t arrivedMs = 0;  // the driver's nowMs() when the event's bytes were read
     bool operator==(const InputEvent&) const = default;
 };
 
@@ -102,6 +112,12 @@ public:
     virtual void shutdown() = 0;
     // True once no input can come any more (the driver has shut down).
     virtual bool closed() const { return false; }
+    // The colours the terminal shows.
+    virtual ColorDepth colorDepth() const { return ColorDepth::Palette256; }
+    // The nowMs() at which the latest frame was completely handed to the
+    // terminal (0 before the first); whether a presented screen waits.
+    virtual uint64_t lastFrameMs() const { return 0; }
+    virtual bool framePending() const { return false; }
 };
 
 }  // namespace qsys::display
