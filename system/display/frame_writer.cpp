@@ -119,7 +119,9 @@ FrameWriter::Pen FrameWriter::penFor(const Cell& cell) {
 
 void FrameWriter::setPen(const Pen& pen, std::string& out) {
     if (penKnown_ && pen == pen_) return;
-    bool reset = !penKnown_ || (pen_.attr & ~pen.attr) != 0;
+    // Attributes and the terminal's own colours (-1) come back by a reset.
+    bool reset = !penKnown_ || (pen_.attr & ~pen.attr) != 0 || (pen.fg < 0 && pen_.fg >= 0) ||
+                 (pen.bg < 0 && pen_.bg >= 0);
     std::string params;
     auto add = [&](const char* text) {
         if (!params.empty()) params += ';';
@@ -136,6 +138,7 @@ void FrameWriter::setPen(const Pen& pen, std::string& out) {
     if (newAttr & AttrUnderline) add("4");
     if (newAttr & AttrReverse) add("7");
     auto color = [&](int value, bool background) {
+        if (value < 0) return;
         switch (features_.depth) {
         case ColorDepth::None:
             return;
@@ -222,9 +225,10 @@ void FrameWriter::putCell(int x, int y, const Cell& cell, std::string& out) {
     else appendUtf8(out, c);
     shown_.at(x, y) = cell;
     if (++cursorX_ >= shown_.width()) {
-        // At the right edge the terminal may hold a pending wrap: the column
-        // is no longer certain, and without a safe edge neither is the row.
-        cursorX_ = -1;
+        // Without automatic wrap the cursor stays on the last column; with it
+        // the terminal may hold a pending wrap: the column is no longer
+        // certain, and without a safe edge neither is the row.
+        cursorX_ = features_.autoWrapOff ? shown_.width() - 1 : -1;
         if (!features_.lastCellSafe) cursorY_ = -1;
     }
 }
@@ -311,18 +315,23 @@ void FrameWriter::scrollIfWorth(const Screen& next, std::string& out) {
             rowGain[y] += (next.at(x, y) == shown_.at(x, y + shift)) - (next.at(x, y) == shown_.at(x, y));
     Range rows = bestRange(rowGain, from, to);
     if (rows.sum < 8) return;
-    int left = 0, right = w - 1;
-    if (features_.sideMargins && features_.scrollCommands) {
-        std::vector<int> columnGain(w, 0);
-        for (int y = rows.first; y <= rows.last; ++y)
-            for (int x = 0; x < w; ++x)
-                columnGain[x] += (next.at(x, y) == shown_.at(x, y + shift)) - (next.at(x, y) == shown_.at(x, y));
-        Range columns = bestRange(columnGain, 0, w);
-        // Margins cost about ten bytes: worth it for two cells kept.
-        if (columns.sum - rows.sum >= 2) left = columns.first, right = columns.last;
-    }
     int top = shift > 0 ? rows.first : rows.first + shift;
     int bottom = shift > 0 ? rows.last + shift : rows.last;
+    int left = 0, right = w - 1;
+    if (features_.sideMargins && features_.scrollCommands) {
+        // What each column gains, the rows the scroll blanks included.
+        std::vector<int> columnGain(w, 0);
+        for (int y = top; y <= bottom; ++y) {
+            bool moved = y >= rows.first && y <= rows.last;
+            for (int x = 0; x < w; ++x)
+                columnGain[x] += (moved && next.at(x, y) == shown_.at(x, y + shift)) - (next.at(x, y) == shown_.at(x, y));
+        }
+        Range columns = bestRange(columnGain, 0, w);
+        int all = 0;
+        for (int g : columnGain) all += g;
+        // Margins cost about ten bytes: worth it for two cells kept.
+        if (columns.sum - all >= 2) left = columns.first, right = columns.last;
+    }
 
     setRegion(top, bottom, out);
     bool margins = left > 0 || right < w - 1;

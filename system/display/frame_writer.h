@@ -26,6 +26,7 @@ struct TerminalFeatures {
     bool columnAddress = true;   // CHA (ESC [ n G)
     bool rowAddress = true;      // VPA (ESC [ n d)
     bool lastCellSafe = true;    // writing the bottom-right cell does not scroll
+    bool autoWrapOff = false;    // automatic wrap is off (DECAWM reset)
     std::string showCursor = "\x1b[?25h";
     std::string hideCursor = "\x1b[?25l";
 };

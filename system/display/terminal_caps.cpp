@@ -71,7 +71,8 @@ TerminalLookup DescribeTerminal(int fd, bool utf8, TerminalDescription& out) {
     f.rowAddress = sendsAnsi("vpa", "\x1b[7d", 6);
     out.autoWrapOff = capability("rmam");
     out.autoWrapOn = capability("smam");
-    f.lastCellSafe = !flag("am") || flag("xenl") || !out.autoWrapOff.empty();
+    f.autoWrapOff = !out.autoWrapOff.empty();
+    f.lastCellSafe = !flag("am") || flag("xenl") || f.autoWrapOff;
     f.showCursor = capability("cnorm");
     f.hideCursor = capability("civis");
     out.enterScreen = capability("smcup");
