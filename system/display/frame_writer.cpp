@@ -23,6 +23,12 @@ constexpr int kMaxRewrittenGap = 3;
 // Rows are only checked for a scroll this far.
 constexpr int kMaxScrollShift = 64;
 
+// Cell equality without branches: the scroll search and the diff compare
+// every cell of the screen, twice over.
+inline bool same(const Cell& a, const Cell& b) {
+    return ((a.ch ^ b.ch) | (a.fg ^ b.fg) | (a.bg ^ b.bg) | static_cast<uint32_t>(a.attr ^ b.attr)) == 0;
+}
+
 void appendNumber(std::string& out, int n) {
     char digits[12];
     auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
@@ -51,14 +57,17 @@ char32_t printable(char32_t c, bool utf8) {
     return c;
 }
 
+// A row's signature from its first cells and a sample of the others: it
+// only proposes scrolls, the cells themselves decide.
 uint64_t rowHash(const Screen& s, int y) {
+    const int w = s.width();
+    const int step = std::max(1, w / 32);
     uint64_t h = 1469598103934665603ULL;
-    for (int x = 0; x < s.width(); ++x) {
-        const Cell& c = s.at(x, y);
-        h = (h ^ c.ch) * 1099511628211ULL;
-        h = (h ^ c.fg) * 1099511628211ULL;
-        h = (h ^ (static_cast<uint64_t>(c.bg) << 8 | c.attr)) * 1099511628211ULL;
-    }
+    auto mix = [&](const Cell& c) {
+        h = (h ^ (c.ch * 0x9E3779B1u + c.fg * 0x85EBCA77u + (c.bg ^ uint32_t(c.attr) << 24))) * 1099511628211ULL;
+    };
+    for (int x = 0; x < std::min(w, 16); ++x) mix(s.at(x, y));
+    for (int x = 16; x < w; x += step) mix(s.at(x, y));
     return h;
 }
 
@@ -91,6 +100,7 @@ void FrameWriter::forget() {
     cursorVisible_ = -1;
     regionTop_ = regionBottom_ = -1;
     marginsOn_ = false;
+    shownHashes_.clear();
 }
 
 FrameWriter::Pen FrameWriter::penFor(const Cell& cell) {
@@ -284,51 +294,58 @@ void FrameWriter::clearAll(const Screen& next, std::string& out) {
 
 void FrameWriter::scrollIfWorth(const Screen& next, std::string& out) {
     const int w = next.width(), h = next.height();
-    if (!features_.scrollRegions || h < 3) return;
-    std::vector<uint64_t> was(h), now(h);
+    if (!features_.scrollRegions || h < 3 || static_cast<int>(shownHashes_.size()) != h) return;
+    const std::vector<uint64_t>& was = shownHashes_;
+    const std::vector<uint64_t>& now = nextHashes_;
     int changed = 0;
-    for (int y = 0; y < h; ++y) {
-        was[y] = rowHash(shown_, y);
-        now[y] = rowHash(next, y);
-        changed += was[y] != now[y];
-    }
+    for (int y = 0; y < h; ++y) changed += was[y] != now[y];
     if (changed < 2) return;
     // Each changed row votes for the shifts that would bring it back.
     const int maxShift = std::min(h - 1, kMaxScrollShift);
-    std::vector<int> votes(2 * maxShift + 1, 0);
+    votes_.assign(2 * maxShift + 1, 0);
     for (int y = 0; y < h; ++y) {
         if (now[y] == was[y]) continue;
-        for (int d = -maxShift; d <= maxShift; ++d)
-            if (d != 0 && y + d >= 0 && y + d < h && now[y] == was[y + d]) ++votes[d + maxShift];
+        for (int d = std::max(-maxShift, -y); d <= std::min(maxShift, h - 1 - y); ++d)
+            if (d != 0 && now[y] == was[y + d]) ++votes_[d + maxShift];
     }
     int shift = 0, bestVotes = 0;
     for (int d = 1; d <= maxShift; ++d)
         for (int sign : {1, -1})
-            if (votes[sign * d + maxShift] > bestVotes) bestVotes = votes[sign * d + maxShift], shift = sign * d;
+            if (votes_[sign * d + maxShift] > bestVotes) bestVotes = votes_[sign * d + maxShift], shift = sign * d;
     if (shift == 0) return;
 
-    // Which rows gain from the shift, then which columns.
-    std::vector<int> rowGain(h, 0);
+    // What each cell gains from the shift, summed by rows.
+    gains_.assign(static_cast<size_t>(w) * h, 0);
+    rowGains_.assign(h, 0);
     int from = std::max(0, -shift), to = std::min(h, h - shift);
-    for (int y = from; y < to; ++y)
-        for (int x = 0; x < w; ++x)
-            rowGain[y] += (next.at(x, y) == shown_.at(x, y + shift)) - (next.at(x, y) == shown_.at(x, y));
-    Range rows = bestRange(rowGain, from, to);
+    for (int y = from; y < to; ++y) {
+        int8_t* gain = &gains_[static_cast<size_t>(y) * w];
+        const Cell* moved = &shown_.at(0, y + shift);
+        const Cell* stay = &shown_.at(0, y);
+        int sum = 0;
+        for (int x = 0; x < w; ++x) {
+            const Cell& c = next.at(x, y);
+            gain[x] = static_cast<int8_t>(same(c, moved[x]) - same(c, stay[x]));
+            sum += gain[x];
+        }
+        rowGains_[y] = sum;
+    }
+    Range rows = bestRange(rowGains_, from, to);
     if (rows.sum < 8) return;
     int top = shift > 0 ? rows.first : rows.first + shift;
     int bottom = shift > 0 ? rows.last + shift : rows.last;
     int left = 0, right = w - 1;
     if (features_.sideMargins && features_.scrollCommands) {
         // What each column gains, the rows the scroll blanks included.
-        std::vector<int> columnGain(w, 0);
+        columnGains_.assign(w, 0);
         for (int y = top; y <= bottom; ++y) {
             bool moved = y >= rows.first && y <= rows.last;
             for (int x = 0; x < w; ++x)
-                columnGain[x] += (moved && next.at(x, y) == shown_.at(x, y + shift)) - (next.at(x, y) == shown_.at(x, y));
+                columnGains_[x] += moved ? gains_[static_cast<size_t>(y) * w + x] : -same(next.at(x, y), shown_.at(x, y));
         }
-        Range columns = bestRange(columnGain, 0, w);
+        Range columns = bestRange(columnGains_, 0, w);
         int all = 0;
-        for (int g : columnGain) all += g;
+        for (int g : columnGains_) all += g;
         // Margins cost about ten bytes: worth it for two cells kept.
         if (columns.sum - all >= 2) left = columns.first, right = columns.last;
     }
@@ -385,9 +402,11 @@ int FrameWriter::erasableRun(const Screen& next, int x, int y) {
 void FrameWriter::writeRow(const Screen& next, int y, std::string& out) {
     const int w = next.width();
     const bool lastRow = y == next.height() - 1;
+    const Cell* want = &next.at(0, y);
+    const Cell* have = &shown_.at(0, y);
     int x = 0;
     while (x < w) {
-        if (next.at(x, y) == shown_.at(x, y)) {
+        if (same(want[x], have[x])) {
             ++x;
             continue;
         }
@@ -427,9 +446,12 @@ void FrameWriter::writeRow(const Screen& next, int y, std::string& out) {
 }
 
 void FrameWriter::write(const Screen& next, const CursorState& cursor, std::string& out) {
+    nextHashes_.resize(next.height());
+    for (int y = 0; y < next.height(); ++y) nextHashes_[y] = rowHash(next, y);
     if (!known_ || shown_.width() != next.width() || shown_.height() != next.height()) clearAll(next, out);
     else scrollIfWorth(next, out);
     for (int y = 0; y < next.height(); ++y) writeRow(next, y, out);
+    shownHashes_.swap(nextHashes_);   // the terminal now shows next
     bool visible = cursor.visible && next.contains(cursor.x, cursor.y);
     if (visible) moveTo(cursor.x, cursor.y, out);
     if (static_cast<int>(visible) != cursorVisible_) {

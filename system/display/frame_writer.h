@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "display.h"
 
@@ -41,6 +42,8 @@ public:
     // next frame clears and paints everything.
     void forget();
     const TerminalFeatures& features() const { return features_; }
+    // The screen last written.
+    const Screen& shown() const { return shown_; }
 
 private:
     // The terminal's drawing state: colours as sent, attribute bits.
@@ -72,6 +75,11 @@ private:
     Cell lastCell_{};
     Pen lastPen_;
     bool lastValid_ = false;
+    // Row signatures of shown_ and of the next screen, and the scroll
+    // search's working space, kept between frames.
+    std::vector<uint64_t> shownHashes_, nextHashes_;
+    std::vector<int> votes_, rowGains_, columnGains_;
+    std::vector<int8_t> gains_;
 };
 
 }  // namespace qsys::display

@@ -124,7 +124,7 @@ struct TerminalState {
     int flushes = 0;
     std::string frame;     // the bytes of one frame, kept for its capacity
 
-    void flush(uint64_t now);
+    void flush(const Screen& screen, uint64_t now);
     void flushIfDue(uint64_t now);
     uint64_t frameDueAt() const;
     bool readSize(int& w, int& h) const;
@@ -132,13 +132,13 @@ struct TerminalState {
     void resume();
 };
 
-void TerminalState::flush(uint64_t now) {
+void TerminalState::flush(const Screen& screen, uint64_t now) {
     frame.clear();
-    if (pending.width() == width && pending.height() == height) {
-        writer.write(pending, pendingCursor, frame);
+    if (screen.width() == width && screen.height() == height) {
+        writer.write(screen, pendingCursor, frame);
     } else {
         // A screen of another size than the terminal: what fits of it.
-        Screen fitted = pending;
+        Screen fitted = screen;
         fitted.resize(width, height);
         writer.write(fitted, pendingCursor, frame);
     }
@@ -171,7 +171,7 @@ void TerminalState::flushIfDue(uint64_t now) {
         return;
     }
     awaitingLayout = false;
-    flush(now);
+    flush(pending, now);
 }
 
 bool TerminalState::readSize(int& w, int& h) const {
@@ -202,6 +202,7 @@ void TerminalState::resume() {
     writeAll(outFd, modesOn);
     ReleaseTerminalOutput();
     shownTitle.clear();
+    if (!framePending) pending = writer.shown();   // frames sent at once were not kept
     writer.forget();
     framePending = true;
     inputSinceFrame = true;
@@ -278,10 +279,19 @@ bool TerminalDriver::framePending() const { return state_->framePending; }
 void TerminalDriver::present(const Screen& screen, const CursorState& cursor) {
     TerminalState& s = *state_;
     if (!s.ok || s.shutDown) return;
-    s.pending = screen;
     s.pendingCursor = cursor;
     s.framePending = true;
-    s.flushIfDue(nowMs());
+    uint64_t now = nowMs();
+    bool fits = screen.width() == s.width && screen.height() == s.height;
+    if (fits) s.awaitingLayout = false;
+    // A frame that may go out now is written from the caller's screen; only
+    // one that must wait is kept.
+    if (fits && now >= s.frameDueAt() && s.pump.ready()) {
+        s.flush(screen, now);
+        return;
+    }
+    s.pending = screen;
+    s.flushIfDue(now);
 }
 
 void TerminalDriver::setTitle(const std::string& utf8) {
@@ -290,7 +300,8 @@ void TerminalDriver::setTitle(const std::string& utf8) {
     std::string clean = cleanTitle(utf8);
     if (clean == s.pendingTitle) return;
     s.pendingTitle = std::move(clean);
-    s.framePending = true;   // the title goes out with the next frame
+    if (!s.framePending) s.pending = s.writer.shown();   // the title goes out with the next frame
+    s.framePending = true;
 }
 
 bool TerminalDriver::waitEvent(InputEvent& event, int timeoutMs) {
@@ -368,7 +379,7 @@ void TerminalDriver::shutdown() {
     TerminalState& s = *state_;
     if (!s.ok || s.shutDown) return;
     s.shutDown = true;
-    if (s.framePending && s.pump.ready()) s.flush(nowMs());
+    if (s.framePending && s.pump.ready()) s.flush(s.pending, nowMs());
     writeAll(s.pump.inputFd(), s.reset);
     s.pump.stop(1000);
     tcsetattr(s.inFd, TCSADRAIN, &s.saved);
