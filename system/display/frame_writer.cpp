@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
+#include <cstring>
 #include <cwchar>
 #include <vector>
 
@@ -25,8 +27,17 @@ constexpr int kMaxScrollShift = 64;
 
 // Cell equality without branches: the scroll search and the diff compare
 // every cell of the screen, twice over.
+// A cell is character, foreground, background and attribute in 13 bytes,
+// then padding: two 8-byte loads, the padding masked out.
+static_assert(sizeof(Cell) == 16 && offsetof(Cell, ch) == 0 && offsetof(Cell, fg) == 4 && offsetof(Cell, bg) == 8 &&
+              offsetof(Cell, attr) == 12);
 inline bool same(const Cell& a, const Cell& b) {
-    return ((a.ch ^ b.ch) | (a.fg ^ b.fg) | (a.bg ^ b.bg) | static_cast<uint32_t>(a.attr ^ b.attr)) == 0;
+    uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, &a, 8);
+    std::memcpy(&a1, reinterpret_cast<const char*>(&a) + 8, 8);
+    std::memcpy(&b0, &b, 8);
+    std::memcpy(&b1, reinterpret_cast<const char*>(&b) + 8, 8);
+    return ((a0 ^ b0) | ((a1 ^ b1) & 0xFFFFFFFFFFULL)) == 0;
 }
 
 void appendNumber(std::string& out, int n) {

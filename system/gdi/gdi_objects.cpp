@@ -270,10 +270,25 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     right = std::min({right, dc->clip.right, screen.width()});
     bottom = std::min({bottom, dc->clip.bottom, screen.height()});
     const qsys::display::Cell blank{U' ', dc->textColor, color, qsys::display::AttrNone};
-    for (int row = top; row < bottom; ++row) {
-        const HWND* owners = dc->hwnd ? qsys::user::OwnersOfRow(row) : nullptr;
-        for (int col = left; col < right; ++col)
-            if (!owners || owners[col] == dc->hwnd) screen.at(col, row) = blank;
+    // Runs of cells the window owns, each filled at once.
+    const HWND self = dc->hwnd;
+    for (int row = top; row < bottom && left < right; ++row) {
+        qsys::display::Cell* cells = &screen.at(0, row);
+        const HWND* owners = self ? qsys::user::OwnersOfRow(row) : nullptr;
+        if (!owners) {
+            std::fill(cells + left, cells + right, blank);
+            continue;
+        }
+        for (int col = left; col < right;) {
+            if (owners[col] != self) {
+                ++col;
+                continue;
+            }
+            int end = col + 1;
+            while (end < right && owners[end] == self) ++end;
+            std::fill(cells + col, cells + end, blank);
+            col = end;
+        }
     }
     return 1;
 }

@@ -116,13 +116,16 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     const HWND* owners = dc->hwnd ? qsys::user::OwnersOfRow(row) : nullptr;
     const int first = std::max({dc->clip.left, 0}), last = std::min(dc->clip.right, screen.width());
     const bool opaque = dc->bkMode == OPAQUE;
+    qsys::display::Cell* cells = &screen.at(0, row);
+    const HWND self = dc->hwnd;
+    const COLORREF fg = dc->textColor, bg = dc->bkColor;
     ForEachTextCell(text, count, [&](char32_t ch, size_t) {
-        if (col >= first && col < last && (!owners || owners[col] == dc->hwnd)) {
-            qsys::display::Cell& cell = screen.at(col, row);
+        if (col >= first && col < last && (!owners || owners[col] == self)) {
+            qsys::display::Cell& cell = cells[col];
             cell.ch = ch;
-            cell.fg = dc->textColor;
+            cell.fg = fg;
             cell.attr = qsys::display::AttrNone;
-            if (opaque) cell.bg = dc->bkColor;
+            if (opaque) cell.bg = bg;
         }
         ++col;
     });
