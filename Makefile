@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 SAMPLE = $(BUILD)/sample.bin
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench bench-peers clean
 
 all: build
 
@@ -34,6 +34,15 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Quillon beside hexedit in one interleaved run; hexedit is installed
+# first when missing (as root).
+bench-peers: build
+	@command -v hexedit >/dev/null 2>&1 || { \
+	  if [ "$$(id -u)" -eq 0 ]; then \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq hexedit; \
+	  else echo "hexedit is missing: sudo apt-get install -y hexedit"; exit 1; fi; }
+	$(BUILD)/bench_peers
 
 clean:
 	rm -rf $(BUILD)
