@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstddef>
 #include <cstring>
-#include <cwchar>
 #include <vector>
 
 #include "terminal_colors.h"
@@ -59,13 +58,12 @@ std::string csi(int n, char final) {
     return s;
 }
 
-// Only printable, single-width characters reach the terminal.
+// Only printable characters reach the terminal (the window system puts
+// only characters one cell wide into cells).
 char32_t printable(char32_t c, bool utf8) {
     if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
     if (c < 0x7F) return c;
-    if (!utf8) return U'?';
-    if (c != 0xFFFD && wcwidth(static_cast<wchar_t>(c)) != 1) return 0xFFFD;
-    return c;
+    return utf8 ? c : U'?';
 }
 
 // A row's signature from its first cells and a sample of the others: it

@@ -8,11 +8,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
@@ -81,6 +79,21 @@ std::string cleanTitle(const std::string& text) {
         ++count;
     }
     return out;
+}
+
+// The characters the terminal takes, from the locale's name: no locale
+// files are loaded for it (nothing else here depends on the locale).  No
+// locale, C and POSIX mean UTF-8, as every terminal of today takes it; a
+// locale of another character set gets ASCII only.
+bool localeIsUtf8() {
+    const char* name = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"})
+        if (const char* value = std::getenv(variable); value && *value) {
+            name = value;
+            break;
+        }
+    if (!name || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0) return true;
+    return strcasestr(name, "utf-8") != nullptr || strcasestr(name, "utf8") != nullptr;
 }
 
 void writeAll(int fd, const std::string& bytes) {
@@ -218,10 +231,7 @@ TerminalDriver::TerminalDriver() : state_(std::make_unique<TerminalState>()) {
         std::fputs("quillon: the terminal is already in use\n", stderr);
         return;
     }
-    std::setlocale(LC_ALL, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-    bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    switch (DescribeTerminal(s.outFd, utf8, s.terminal)) {
+    switch (DescribeTerminal(s.outFd, localeIsUtf8(), s.terminal)) {
     case TerminalLookup::Ok:
         break;
     case TerminalLookup::Unknown:

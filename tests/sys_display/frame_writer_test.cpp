@@ -3,7 +3,6 @@
 // change little send little.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -94,11 +93,6 @@ private:
     VTermScreen* screen_;
 };
 
-class FrameWriterTest : public ::testing::Test {
-protected:
-    void SetUp() override { std::setlocale(LC_CTYPE, "C.UTF-8"); }
-};
-
 TerminalFeatures featuresNamed(const std::string& name) {
     TerminalFeatures f;
     if (name == "margins") f.sideMargins = true, f.autoWrapOff = true;
@@ -108,7 +102,7 @@ TerminalFeatures featuresNamed(const std::string& name) {
     return f;
 }
 
-TEST_F(FrameWriterTest, TheTerminalShowsEveryFrameWhateverItCanDo) {
+TEST(FrameWriter, TheTerminalShowsEveryFrameWhateverItCanDo) {
     const int w = 60, h = 20;
     // Scrolls by one and by several rows both ways, a thumb that moves, a
     // box drawn over the page and taken away again.
@@ -136,7 +130,7 @@ TEST_F(FrameWriterTest, TheTerminalShowsEveryFrameWhateverItCanDo) {
     }
 }
 
-TEST_F(FrameWriterTest, ARepaintOfWhatIsShownCostsNothing) {
+TEST(FrameWriter, ARepaintOfWhatIsShownCostsNothing) {
     FrameWriter writer;
     Screen page = hexPage(60, 20, 0);
     std::string out;
@@ -154,7 +148,7 @@ TEST_F(FrameWriterTest, ARepaintOfWhatIsShownCostsNothing) {
 // Scrolled by one row, with margins: the new row and a few bytes for the
 // scroll; no scroll-bar cell is sent again.  Without margins only the two
 // bar cells the scroll has moved are repaired.
-TEST_F(FrameWriterTest, OneRowScrollSendsTheNewRowAndNoUnchangedBarCell) {
+TEST(FrameWriter, OneRowScrollSendsTheNewRowAndNoUnchangedBarCell) {
     for (bool margins : {true, false}) {
         TerminalFeatures features;
         features.sideMargins = margins;
@@ -178,7 +172,7 @@ TEST_F(FrameWriterTest, OneRowScrollSendsTheNewRowAndNoUnchangedBarCell) {
     }
 }
 
-TEST_F(FrameWriterTest, ColoursGoOutOnceInOneSgr) {
+TEST(FrameWriter, ColoursGoOutOnceInOneSgr) {
     FrameWriter writer;
     Screen s(20, 3);
     s.fill(Cell{U' ', kBlack, kWhite, AttrNone});
@@ -196,7 +190,7 @@ TEST_F(FrameWriterTest, ColoursGoOutOnceInOneSgr) {
     EXPECT_TRUE(out.ends_with("\x1b[4;38;5;16;48;5;231mu")) << out;
 }
 
-TEST_F(FrameWriterTest, ControlCharactersNeverReachTheTerminal) {
+TEST(FrameWriter, ControlCharactersNeverReachTheTerminal) {
     FrameWriter writer;
     Terminal term(20, 2);
     Screen s(20, 2);
