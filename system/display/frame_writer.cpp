@@ -394,22 +394,20 @@ void FrameWriter::scrollIfWorth(const Screen& next, std::string& out) {
     }
 }
 
-// The length of the run of equal blanks at (x, y) when erasing it is
-// shorter than writing it (to the row's end, or long enough to pay for the
-// move past it); else 0.
-int FrameWriter::erasableRun(const Screen& next, int x, int y) {
+// The length of the run of equal blanks at (x, y), up to column end, when
+// erasing it is shorter than writing it (to the row's end, or long enough
+// to pay for the move past it); else 0.
+int FrameWriter::erasableRun(const Screen& next, int x, int y, int w) {
     const Cell& first = next.at(x, y);
     if (!features_.backColorErase || first.ch != U' ' || penFor(first).attr != 0) return 0;
-    const int w = next.width();
     int end = x + 1;
     while (end < w && next.at(end, y) == first) ++end;
     int run = end - x;
-    if (end == w) return run > 3 ? run : 0;
+    if (end == next.width()) return run > 3 ? run : 0;
     return run > 10 ? run : 0;
 }
 
-void FrameWriter::writeRow(const Screen& next, int y, std::string& out) {
-    const int w = next.width();
+void FrameWriter::writeRow(const Screen& next, int y, int w, std::string& out) {
     const bool lastRow = y == next.height() - 1;
     const Cell* want = &next.at(0, y);
     const Cell* have = &shown_.at(0, y);
@@ -432,16 +430,16 @@ void FrameWriter::writeRow(const Screen& next, int y, std::string& out) {
             end = gap;
         }
         for (int i = x; i < end; ++i) {
-            if (lastRow && i == w - 1 && !features_.lastCellSafe) {
+            if (lastRow && i == next.width() - 1 && !features_.lastCellSafe) {
                 shown_.at(i, y) = next.at(i, y);   // the bottom-right cell would scroll the screen
                 continue;
             }
-            int blanks = erasableRun(next, i, y);
+            int blanks = erasableRun(next, i, y, w);
             if (blanks > 0) {
                 // Erased instead of written: the cursor stays where it is.
                 moveTo(i, y, out);
                 setPen(penFor(next.at(i, y)), out);
-                if (i + blanks == w) out += "\x1b[K";
+                if (i + blanks == next.width()) out += "\x1b[K";
                 else appendCsi(out, blanks, 'X');
                 for (int j = i; j < i + blanks; ++j) shown_.at(j, y) = next.at(j, y);
                 end = std::max(end, i + blanks);
@@ -459,7 +457,14 @@ void FrameWriter::write(const Screen& next, const CursorState& cursor, std::stri
     for (int y = 0; y < next.height(); ++y) nextHashes_[y] = rowHash(next, y);
     if (!known_ || shown_.width() != next.width() || shown_.height() != next.height()) clearAll(next, out);
     else scrollIfWorth(next, out);
-    for (int y = 0; y < next.height(); ++y) writeRow(next, y, out);
+    // The last column (a vertical scroll bar, mostly) comes after the rows,
+    // top to bottom: one pen and a line feed per cell instead of two pen
+    // changes per row.  Only where writing it leaves the cursor in place.
+    const int w = next.width();
+    const int rowEnd = features_.autoWrapOff && w > 1 ? w - 1 : w;
+    for (int y = 0; y < next.height(); ++y) writeRow(next, y, rowEnd, out);
+    for (int y = 0; rowEnd < w && y < next.height(); ++y)
+        if (!same(next.at(w - 1, y), shown_.at(w - 1, y))) putCell(w - 1, y, next.at(w - 1, y), out);
     shownHashes_.swap(nextHashes_);   // the terminal now shows next
     bool visible = cursor.visible && next.contains(cursor.x, cursor.y);
     if (visible) moveTo(cursor.x, cursor.y, out);

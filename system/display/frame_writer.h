@@ -59,8 +59,8 @@ private:
     void clearAll(const Screen& next, std::string& out);
     void scrollIfWorth(const Screen& next, std::string& out);
     void setRegion(int top, int bottom, std::string& out);
-    int erasableRun(const Screen& next, int x, int y);
-    void writeRow(const Screen& next, int y, std::string& out);
+    int erasableRun(const Screen& next, int x, int y, int end);
+    void writeRow(const Screen& next, int y, int end, std::string& out);
 
     TerminalFeatures features_;
     Screen shown_;
