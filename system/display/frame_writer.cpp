@@ -113,8 +113,9 @@ void FrameWriter::forget() {
 }
 
 FrameWriter::Pen FrameWriter::penFor(const Cell& cell) {
-    if (lastValid_ && cell.fg == lastCell_.fg && cell.bg == lastCell_.bg && cell.attr == lastCell_.attr)
-        return lastPen_;
+    const size_t slot = ((cell.fg * 0x9E3779B1u) ^ (cell.bg * 0x85EBCA77u) ^ cell.attr) >> 28;
+    PenMemo& memo = pens_[slot];
+    if (memo.valid && cell.fg == memo.fg && cell.bg == memo.bg && cell.attr == memo.attr) return memo.pen;
     Pen pen;
     uint8_t attr = 0;
     if (features_.bold && (cell.attr & AttrBold)) attr |= AttrBold;
@@ -130,9 +131,7 @@ FrameWriter::Pen FrameWriter::penFor(const Cell& cell) {
         if (bright && features_.bold) attr |= AttrBold;
     }
     pen.attr = attr;
-    lastCell_ = cell;
-    lastPen_ = pen;
-    lastValid_ = true;
+    memo = PenMemo{cell.fg, cell.bg, cell.attr, true, pen};
     return pen;
 }
 

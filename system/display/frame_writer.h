@@ -71,10 +71,15 @@ private:
     int cursorVisible_ = -1;            // -1: unknown
     int regionTop_ = -1, regionBottom_ = -1;   // -1: unknown; else rows
     bool marginsOn_ = false;    // mode 69 sent
-    // The last conversion, reused while neighbouring cells share colours.
-    Cell lastCell_{};
-    Pen lastPen_;
-    bool lastValid_ = false;
+    // Conversions already made: a screen has a handful of colour pairs, so
+    // each is converted once, not per cell.
+    struct PenMemo {
+        uint32_t fg = 0, bg = 0;
+        uint8_t attr = 0;
+        bool valid = false;
+        Pen pen;
+    };
+    PenMemo pens_[16];
     // Row signatures of shown_ and of the next screen, and the scroll
     // search's working space, kept between frames.
     std::vector<uint64_t> shownHashes_, nextHashes_;

@@ -1,6 +1,8 @@
 // Brushes, fonts, bitmaps and icons, system colours, device contexts.
-#include <algorithm>
 #include "gdi_objects.h"
+
+#include <algorithm>
+#include <cstring>
 
 #include <unordered_map>
 #include <vector>
@@ -11,6 +13,15 @@
 
 namespace qsys::gdi {
 namespace {
+
+// n copies of cell from at on: one cell, then copies of what is filled
+// already, doubling (a cell is 16 bytes; this is a handful of block copies).
+void FillCells(qsys::display::Cell* at, int n, const qsys::display::Cell& cell) {
+    if (n <= 0) return;
+    at[0] = cell;
+    for (int done = 1; done < n; done *= 2)
+        std::memcpy(at + done, at, sizeof(cell) * static_cast<size_t>(std::min(done, n - done)));
+}
 
 // Handles of objects start above the system-colour brushes (COLOR_x + 1).
 constexpr uintptr_t kFirstStock = 0x100;
@@ -276,7 +287,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
         qsys::display::Cell* cells = &screen.at(0, row);
         const HWND* owners = self ? qsys::user::OwnersOfRow(row) : nullptr;
         if (!owners) {
-            std::fill(cells + left, cells + right, blank);
+            FillCells(cells + left, right - left, blank);
             continue;
         }
         for (int col = left; col < right;) {
@@ -285,8 +296,8 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
                 continue;
             }
             int end = col + 1;
-            while (end < right && owners[end] == self) ++end;
-            std::fill(cells + col, cells + end, blank);
+            end = static_cast<int>(std::find_if(owners + end, owners + right, [self](HWND h) { return h != self; }) - owners);
+            FillCells(cells + col, end - col, blank);
             col = end;
         }
     }
