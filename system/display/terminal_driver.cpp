@@ -29,7 +29,11 @@ namespace qsys::display {
 namespace {
 
 constexpr uint64_t kFrameIntervalMs = 16;   // about 60 frames a second
-constexpr uint64_t kInputFrameGapMs = 4;    // a frame after input waits at most this after the last
+// The frames that answer an input event (those presented within
+// kAnswerMs of it) are not held back by the cap, only kept kAnswerGapMs
+// apart: one event may take a few messages, each presenting.
+constexpr uint64_t kAnswerMs = 8;
+constexpr uint64_t kAnswerGapMs = 1;
 constexpr uint64_t kBusyRetryMs = 2;        // output still queued: look again soon
 constexpr uint64_t kLayoutWaitMs = 250;     // how long a resize waits for a screen of the new size
 constexpr int kMaxColumns = 4095;
@@ -127,7 +131,7 @@ struct TerminalState {
     Screen pending;        // the last screen presented
     CursorState pendingCursor;
     bool framePending = false;
-    bool inputSinceFrame = false;   // the next frame answers input: no cap
+    uint64_t inputAt = 0;           // when the last input event was delivered
     bool awaitingLayout = false;    // resized: hold screens of the old size
     uint64_t resizedAt = 0;
     std::string pendingTitle, shownTitle;
@@ -161,14 +165,15 @@ void TerminalState::flush(const Screen& screen, uint64_t now) {
     }
     writeAll(pump.inputFd(), frame);
     framePending = false;
-    inputSinceFrame = false;
     nextFrameAt = now + kFrameIntervalMs;
     lastFrameAt = monotonicMs();
     ++flushes;
 }
 
 uint64_t TerminalState::frameDueAt() const {
-    uint64_t due = inputSinceFrame ? std::min(nextFrameAt, lastFrameAt + kInputFrameGapMs) : nextFrameAt;
+    uint64_t now = monotonicMs();
+    bool answering = inputAt > 0 && now <= inputAt + kAnswerMs;
+    uint64_t due = answering ? std::min(nextFrameAt, lastFrameAt + kAnswerGapMs) : nextFrameAt;
     if (awaitingLayout && (pending.width() != width || pending.height() != height))
         due = std::max(due, resizedAt + kLayoutWaitMs);
     return due;
@@ -180,7 +185,7 @@ void TerminalState::flushIfDue(uint64_t now) {
         // Earlier output is still on its way (a slow terminal): skip this
         // frame, never wait for the terminal.
         nextFrameAt = now + kBusyRetryMs;
-        inputSinceFrame = false;
+        inputAt = 0;
         return;
     }
     awaitingLayout = false;
@@ -205,7 +210,7 @@ void TerminalState::resize(int w, int h, uint64_t now) {
     writer.forget();   // the terminal may have reflowed or cleared what it showed
     awaitingLayout = true;
     resizedAt = now;
-    inputSinceFrame = true;
+    inputAt = now;
 }
 
 // After a stop: our settings and modes again, and everything repainted.
@@ -218,7 +223,7 @@ void TerminalState::resume() {
     if (!framePending) pending = writer.shown();   // frames sent at once were not kept
     writer.forget();
     framePending = true;
-    inputSinceFrame = true;
+    inputAt = monotonicMs();
 }
 
 TerminalDriver::TerminalDriver() : state_(std::make_unique<TerminalState>()) {
@@ -322,7 +327,7 @@ bool TerminalDriver::waitEvent(InputEvent& event, int timeoutMs) {
     }
     auto deliver = [&] {
         event.arrivedMs = s.lastReadAt;
-        s.inputSinceFrame = true;
+        s.inputAt = monotonicMs();
         return true;
     };
     const uint64_t start = nowMs();

@@ -66,6 +66,25 @@ TEST(TerminalEndToEnd, QuitAfterSuspendAndContinueLeavesThePlainTerminal) {
     QuitAndExpectAPlainShell(term);
 }
 
+// A resize sends one frame, laid out at the new size: nothing of the old
+// layout is drawn first.
+TEST(TerminalEndToEnd, AResizeIsOneFrameAtTheNewSize) {
+    std::string file = e2e::WriteFile("resize.bin", e2e::Counting(4096));
+    qtest::PtyTerminal term(80, 24);
+    e2e::StartQuillon(term, {file});
+    size_t mark = term.rawOutput().size();
+    term.resize(100, 40);
+    ASSERT_TRUE(term.waitForText("00000230")) << term.screenText();
+    term.settle(200);
+    std::string frame = term.rawOutput().substr(mark);
+    size_t clears = 0;
+    for (size_t at = frame.find("\x1b[2J"); at != std::string::npos; at = frame.find("\x1b[2J", at + 1)) ++clears;
+    EXPECT_EQ(clears, 1u);
+    EXPECT_LT(frame.size(), 5000u);
+    EXPECT_NE(term.rowText(0).find("Quillon"), std::string::npos);
+    EXPECT_EQ(term.cellAt(99, 2).text, "\u25B2") << term.screenText();   // the bar at the new right edge
+}
+
 // Meta and Alt send Esc-prefixed keys while Quillon runs, and no longer after.
 TEST(TerminalEndToEnd, MetaModesAreOnWhileRunningAndOffAfter) {
     std::string file = e2e::WriteFile("meta.bin", e2e::Counting(64));
