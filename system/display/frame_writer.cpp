@@ -135,7 +135,18 @@ FrameWriter::Pen FrameWriter::penFor(const Cell& cell) {
     return pen;
 }
 
+// Runs of cells share their colours: the pen of the last cell is reused
+// without a conversion.
+void FrameWriter::usePenOf(const Cell& cell, std::string& out) {
+    if (penKnown_ && penFromCell_ && cell.fg == penCell_.fg && cell.bg == penCell_.bg && cell.attr == penCell_.attr)
+        return;
+    setPen(penFor(cell), out);
+    penCell_ = cell;
+    penFromCell_ = true;
+}
+
 void FrameWriter::setPen(const Pen& pen, std::string& out) {
+    penFromCell_ = false;
     if (penKnown_ && pen == pen_) return;
     // Attributes and the terminal's own colours (-1) come back by a reset.
     bool reset = !penKnown_ || (pen_.attr & ~pen.attr) != 0 || (pen.fg < 0 && pen_.fg >= 0) ||
@@ -236,8 +247,8 @@ void FrameWriter::moveTo(int x, int y, std::string& out) {
 }
 
 void FrameWriter::putCell(int x, int y, const Cell& cell, std::string& out) {
-    moveTo(x, y, out);
-    setPen(penFor(cell), out);
+    if (cursorX_ != x || cursorY_ != y) moveTo(x, y, out);
+    usePenOf(cell, out);
     char32_t c = printable(cell.ch, features_.utf8);
     if (c < 0x80) out += static_cast<char>(c);
     else appendUtf8(out, c);
@@ -292,7 +303,7 @@ void FrameWriter::clearAll(const Screen& next, std::string& out) {
     }
     for (int i = 0; i < used; ++i)
         if (counts[i] > bestCount) bestCount = counts[i], blank = candidates[i];
-    if (features_.backColorErase) setPen(penFor(blank), out);
+    if (features_.backColorErase) usePenOf(blank, out);
     else setPen(Pen{}, out);
     out += "\x1b[H\x1b[2J";
     cursorX_ = cursorY_ = 0;
@@ -398,12 +409,13 @@ void FrameWriter::scrollIfWorth(const Screen& next, std::string& out) {
 // to pay for the move past it); else 0.
 int FrameWriter::erasableRun(const Screen& next, int x, int y, int w) {
     const Cell& first = next.at(x, y);
-    if (!features_.backColorErase || first.ch != U' ' || penFor(first).attr != 0) return 0;
+    if (!features_.backColorErase || first.ch != U' ') return 0;
     int end = x + 1;
-    while (end < w && next.at(end, y) == first) ++end;
+    while (end < w && same(next.at(end, y), first)) ++end;
     int run = end - x;
-    if (end == next.width()) return run > 3 ? run : 0;
-    return run > 10 ? run : 0;
+    int worth = end == next.width() ? 4 : 11;
+    // Erasing shows the background alone: not for underlined or reversed blanks.
+    return run >= worth && penFor(first).attr == 0 ? run : 0;
 }
 
 void FrameWriter::writeRow(const Screen& next, int y, int w, std::string& out) {
@@ -437,7 +449,7 @@ void FrameWriter::writeRow(const Screen& next, int y, int w, std::string& out) {
             if (blanks > 0) {
                 // Erased instead of written: the cursor stays where it is.
                 moveTo(i, y, out);
-                setPen(penFor(next.at(i, y)), out);
+                usePenOf(next.at(i, y), out);
                 if (i + blanks == next.width()) out += "\x1b[K";
                 else appendCsi(out, blanks, 'X');
                 for (int j = i; j < i + blanks; ++j) shown_.at(j, y) = next.at(j, y);

@@ -54,6 +54,7 @@ private:
     };
     Pen penFor(const Cell& cell);
     void setPen(const Pen& pen, std::string& out);
+    void usePenOf(const Cell& cell, std::string& out);
     void moveTo(int x, int y, std::string& out);
     void putCell(int x, int y, const Cell& cell, std::string& out);
     void clearAll(const Screen& next, std::string& out);
@@ -67,6 +68,8 @@ private:
     bool known_ = false;        // shown_ is what the terminal shows
     Pen pen_;
     bool penKnown_ = false;
+    Cell penCell_{};            // the cell pen_ was made for, when penFromCell_
+    bool penFromCell_ = false;
     int cursorX_ = -1, cursorY_ = -1;   // -1: unknown
     int cursorVisible_ = -1;            // -1: unknown
     int regionTop_ = -1, regionBottom_ = -1;   // -1: unknown; else rows

@@ -266,6 +266,7 @@ TerminalDriver::TerminalDriver() : state_(std::make_unique<TerminalState>()) {
     s.readSize(s.width, s.height);
     s.pending.resize(s.width, s.height);
     writeAll(s.pump.inputFd(), s.modesOn);
+    s.frame.reserve(1 << 16);
     s.ok = true;
     g_active = this;
     static bool registered = false;
