@@ -108,7 +108,8 @@ int main() {
     std::printf("peak resident memory showing the 1 GiB file: %ld KiB (%.2f MiB)\n", largeLast.peakKb,
                 largeLast.peakKb / 1024.0);
 
-    for (const char* termType : {"xterm-256color", "tmux-256color"}) {
+    // xterm has side margins; rxvt-unicode is alike but for them.
+    for (const char* termType : {"xterm-256color", "rxvt-unicode-256color"}) {
         bench::ViewFigures f = bench::MeasureView({QUILLON_BINARY, large}, 200, {std::string("TERM=") + termType});
         std::printf("one line down at 100x40 on %s (%s): %.1f us CPU, %.1f bytes\n", termType,
                     std::string(termType) == "xterm-256color" ? "side margins" : "no side margins",
