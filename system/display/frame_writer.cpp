@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "terminal_colors.h"
 #include "utf8.h"
@@ -27,16 +30,23 @@ constexpr int kMaxScrollShift = 64;
 // Cell equality without branches: the scroll search and the diff compare
 // every cell of the screen, twice over.
 // A cell is character, foreground, background and attribute in 13 bytes,
-// then padding: two 8-byte loads, the padding masked out.
+// then padding: one 16-byte comparison (or two 8-byte ones), the padding
+// masked out.
 static_assert(sizeof(Cell) == 16 && offsetof(Cell, ch) == 0 && offsetof(Cell, fg) == 4 && offsetof(Cell, bg) == 8 &&
               offsetof(Cell, attr) == 12);
 inline bool same(const Cell& a, const Cell& b) {
+#if defined(__SSE2__)
+    __m128i equal = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&a)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(&b)));
+    return (_mm_movemask_epi8(equal) & 0x1FFF) == 0x1FFF;
+#else
     uint64_t a0, a1, b0, b1;
     std::memcpy(&a0, &a, 8);
     std::memcpy(&a1, reinterpret_cast<const char*>(&a) + 8, 8);
     std::memcpy(&b0, &b, 8);
     std::memcpy(&b1, reinterpret_cast<const char*>(&b) + 8, 8);
     return ((a0 ^ b0) | ((a1 ^ b1) & 0xFFFFFFFFFFULL)) == 0;
+#endif
 }
 
 void appendNumber(std::string& out, int n) {
@@ -392,15 +402,16 @@ void FrameWriter::scrollIfWorth(const Screen& next, std::string& out) {
     }
 
     // The same move on what the terminal shows.
-    int n = std::abs(shift);
-    for (int x = left; x <= right; ++x) {
-        if (shift > 0) {
-            for (int y = top; y <= bottom - n; ++y) shown_.at(x, y) = shown_.at(x, y + n);
-            for (int y = bottom - n + 1; y <= bottom; ++y) shown_.at(x, y) = kUnknownCell;
-        } else {
-            for (int y = bottom; y >= top + n; --y) shown_.at(x, y) = shown_.at(x, y - n);
-            for (int y = top; y < top + n; ++y) shown_.at(x, y) = kUnknownCell;
-        }
+    const int n = std::abs(shift);
+    const size_t span = static_cast<size_t>(right - left + 1);
+    auto moveRow = [&](int to, int from) { std::copy_n(&shown_.at(left, from), span, &shown_.at(left, to)); };
+    auto blankRow = [&](int y) { std::fill_n(&shown_.at(left, y), span, kUnknownCell); };
+    if (shift > 0) {
+        for (int y = top; y <= bottom - n; ++y) moveRow(y, y + n);
+        for (int y = bottom - n + 1; y <= bottom; ++y) blankRow(y);
+    } else {
+        for (int y = bottom; y >= top + n; --y) moveRow(y, y - n);
+        for (int y = top; y < top + n; ++y) blankRow(y);
     }
 }
 

@@ -41,7 +41,6 @@ public:
     // What the terminal shows is unknown (start, resize, after a stop): the
     // next frame clears and paints everything.
     void forget();
-    const TerminalFeatures& features() const { return features_; }
     // The screen last written.
     const Screen& shown() const { return shown_; }
 

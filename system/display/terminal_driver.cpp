@@ -128,7 +128,7 @@ struct TerminalState {
     int width = 80;
     int height = 24;
 
-    Screen pending;        // the last screen presented
+    Screen pending;        // the screen still to be written, while framePending
     CursorState pendingCursor;
     bool framePending = false;
     uint64_t inputAt = 0;           // when the last input event was delivered
