@@ -9,7 +9,7 @@ DESTDIR ?=
 # What the last `make install` put where, for `make uninstall`.
 MANIFEST ?= $(BUILD)/installed-files.txt
 
-.PHONY: all deps build program run test bench install uninstall deb clean
+.PHONY: all deps build program run test bench bench-peers install uninstall deb clean
 
 all: build
 
@@ -57,6 +57,15 @@ deb: program
 	@bash tools/check-deps.sh dpkg-dev
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/package/*.deb
+
+# Quillon beside hexedit in one interleaved run; hexedit is installed
+# first when missing (as root).
+bench-peers: build
+	@command -v hexedit >/dev/null 2>&1 || { \
+	  if [ "$$(id -u)" -eq 0 ]; then \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq hexedit; \
+	  else echo "hexedit is missing: sudo apt-get install -y hexedit"; exit 1; fi; }
+	$(BUILD)/bench_peers
 
 clean:
 	rm -rf $(BUILD)

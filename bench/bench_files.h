@@ -1,6 +1,7 @@
 // Files the benchmarks open: made once, in the temporary directory.
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -89,6 +90,25 @@ inline double CpuMs(pid_t pid) {
         }
     }
     return 1000.0 * double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// CPU time of every thread of a process in microseconds, from the
+// scheduler's nanosecond counts (finer than the clock ticks of CpuMs), or -1.
+inline double CpuUs(pid_t pid) {
+    std::string dir = "/proc/" + std::to_string(pid) + "/task/";
+    DIR* tasks = ::opendir(dir.c_str());
+    if (!tasks) return -1;
+    double total = 0;
+    while (dirent* entry = ::readdir(tasks)) {
+        if (entry->d_name[0] == '.') continue;
+        FILE* f = std::fopen((dir + entry->d_name + "/schedstat").c_str(), "r");
+        if (!f) continue;
+        unsigned long long ns = 0;
+        if (std::fscanf(f, "%llu", &ns) == 1) total += double(ns) / 1000.0;
+        std::fclose(f);
+    }
+    ::closedir(tasks);
+    return total;
 }
 
 }  // namespace bench

@@ -1,7 +1,8 @@
 // The view on the real binary in a 100 x 40 pseudo-terminal: time to the
 // first complete screen (1 GiB against 1 KiB), the bytes the file reads,
-// peak resident memory, and the bytes written to the terminal for one line
-// and one page down.  It prints figures; it passes or fails nothing.
+// peak resident memory, the CPU time and bytes one line down costs, the
+// bytes of one page down, and a resize from 80 x 24 to 100 x 40.  It prints
+// figures; it passes or fails nothing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "bench_files.h"
 #include "support/pty_terminal.h"
+#include "view_figures.h"
 
 namespace {
 
@@ -57,6 +59,26 @@ uint64_t BytesForKey(qtest::PtyTerminal& term, const std::string& key) {
     return term.counter();
 }
 
+// 80 x 24 to 100 x 40: the bytes, the frames (each clears the screen) and
+// the time from the size change to the last byte.
+void Resize(const std::string& file) {
+    qtest::PtyTerminal term(80, 24);
+    term.start({QUILLON_BINARY, file});
+    term.waitForText("Offset:");
+    term.settle(150);
+    size_t mark = term.rawOutput().size();
+    term.resetCounter();
+    auto start = Clock::now();
+    term.resize(100, 40);
+    auto last = bench::LastByteBeforeQuiet(term, 150);
+    std::string out = term.rawOutput().substr(mark);
+    int clears = 0;
+    for (size_t at = out.find("\x1b[2J"); at != std::string::npos; at = out.find("\x1b[2J", at + 1)) ++clears;
+    std::printf("resize 80x24 to 100x40: %llu bytes, %d frame(s), last byte after %.1f ms\n",
+                static_cast<unsigned long long>(term.counter()), clears,
+                std::chrono::duration<double, std::milli>(last - start).count());
+}
+
 }  // namespace
 
 int main() {
@@ -86,6 +108,14 @@ int main() {
     std::printf("peak resident memory showing the 1 GiB file: %ld KiB (%.2f MiB)\n", largeLast.peakKb,
                 largeLast.peakKb / 1024.0);
 
+    // xterm has side margins; rxvt-unicode is alike but for them.
+    for (const char* termType : {"xterm-256color", "rxvt-unicode-256color"}) {
+        bench::ViewFigures f = bench::MeasureView({QUILLON_BINARY, large}, 200, {std::string("TERM=") + termType});
+        std::printf("one line down at 100x40 on %s (%s): %.1f us CPU, %.1f bytes\n", termType,
+                    std::string(termType) == "xterm-256color" ? "side margins" : "no side margins",
+                    f.cpuUsPerDown, f.bytesPerDown);
+    }
+
     qtest::PtyTerminal term(100, 40);
     term.start({QUILLON_BINARY, large});
     term.waitForText(kLastRowOffset);
@@ -95,5 +125,6 @@ int main() {
     std::printf("bytes written to the terminal at 100x40: one line down %llu (again %llu), one page down %llu\n",
                 static_cast<unsigned long long>(down), static_cast<unsigned long long>(down2),
                 static_cast<unsigned long long>(page));
+    Resize(large);
     return 0;
 }

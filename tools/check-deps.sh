@@ -3,6 +3,7 @@
 # run as root, else prints the one apt-get line that would.  Packages named
 # as arguments are checked too (`make deb` adds dpkg-dev).
 set -euo pipefail
+# libncurses-dev: terminfo (libtinfo, libtinfo.a and term.h); no curses screen.
 packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev groff-base "$@")
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace qsys::display {
 
@@ -68,8 +69,7 @@ int terminalColor(uint32_t colorref, ColorDepth depth, bool* bright) {
     case ColorDepth::Direct:
         return (c.r << 16) | (c.g << 8) | c.b;
     case ColorDepth::Palette256:
-        for (int i = 0; i < 16; ++i)
-            if (distance(c, kVga[i]) == 0) return i;
+        // Colours 0-15 are the user's theme; 16-255 are fixed by xterm.
         return nearest256(c);
     case ColorDepth::Sixteen:
         return nearestVga(c, 16);
@@ -86,6 +86,16 @@ int terminalColor(uint32_t colorref, ColorDepth depth, bool* bright) {
         break;
     }
     return 0;
+}
+
+ColorDepth depthFor(int colors, const char* colorterm) {
+    if (colors < 8) return ColorDepth::None;
+    if (colors >= 0x1000000) return ColorDepth::Direct;
+    if (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
+        return ColorDepth::Direct;
+    if (colors >= 256) return ColorDepth::Palette256;
+    if (colors >= 16) return ColorDepth::Sixteen;
+    return ColorDepth::Eight;
 }
 
 int colorLightness(uint32_t colorref) {

@@ -1,6 +1,7 @@
-// The terminal driver: draws the screen with ncursesw and reads the
-// terminal's bytes itself (see input_decoder.h).  It switches the terminal's
-// modes on at start and off again on every way out, signals included.
+// The terminal driver: draws the screen with the frame writer (see
+// frame_writer.h) through the output pump, and reads the terminal's bytes
+// itself (see input_decoder.h).  It switches the terminal's modes on at
+// start and off again on every way out, signals included.
 #pragma once
 
 #include <atomic>
@@ -17,8 +18,9 @@ struct TerminalState;
 class TerminalDriver : public Driver {
 public:
     // Takes over the terminal on standard input and output.  When either is
-    // not a terminal, ok() is false, one line goes to stderr and every call
-    // is harmless.
+    // not a terminal, or TERM names no terminal that can address the cursor,
+    // ok() is false, one line goes to stderr, the screen is left untouched
+    // and every call is harmless.
     TerminalDriver();
     ~TerminalDriver() override;
     TerminalDriver(const TerminalDriver&) = delete;
@@ -35,6 +37,9 @@ public:
     uint64_t lastFrameMs() const override;
     bool framePending() const override;
     void shutdown() override;   // idempotent
+    ColorDepth colorDepth() const override;
+    uint64_t lastFrameMs() const override;
+    bool framePending() const override;
 
     // For tests and benchmarks: bytes sent to the terminal, frames flushed.
     uint64_t bytesWritten() const;

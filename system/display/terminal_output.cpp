@@ -22,7 +22,7 @@ bool OutputPump::start(int terminalFd) {
     shared_->readFd = fds[0];
     shared_->terminalFd = terminalFd;
     writeFd_ = fds[1];
-    // A big pipe holds a whole frame of a big terminal, so ncurses rarely waits.
+    // A big pipe holds a whole frame of a big terminal, so the driver rarely waits.
     fcntl(writeFd_, F_SETPIPE_SZ, 1 << 20);
     // The thread takes no signals: they belong to the program's thread.
     sigset_t all, old;

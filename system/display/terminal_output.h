@@ -1,5 +1,5 @@
-// The path from ncurses to the terminal: ncurses writes into a pipe and a
-// thread of ours copies the pipe to the terminal.  So the bytes sent can be
+// The path from the driver to the terminal: the driver writes into a pipe
+// and a thread of ours copies the pipe to the terminal.  So the bytes sent can be
 // counted, and a slow terminal stalls that thread instead of the program.
 #pragma once
 
@@ -20,7 +20,7 @@ public:
 
     // Starts copying to terminalFd; false if no pipe could be made.
     bool start(int terminalFd);
-    // The descriptor ncurses and the driver write into.
+    // The descriptor the driver writes into.
     int inputFd() const { return writeFd_; }
     // True when everything written so far has reached the terminal and the
     // terminal takes more without blocking.

@@ -1,6 +1,8 @@
 // Brushes, fonts, bitmaps and icons, system colours, device contexts.
-#include <algorithm>
 #include "gdi_objects.h"
+
+#include <algorithm>
+#include <cstring>
 
 #include <unordered_map>
 #include <vector>
@@ -11,6 +13,15 @@
 
 namespace qsys::gdi {
 namespace {
+
+// n copies of cell from at on: one cell, then copies of what is filled
+// already, doubling (a cell is 16 bytes; this is a handful of block copies).
+void FillCells(qsys::display::Cell* at, int n, const qsys::display::Cell& cell) {
+    if (n <= 0) return;
+    at[0] = cell;
+    for (int done = 1; done < n; done *= 2)
+        std::memcpy(at + done, at, sizeof(cell) * static_cast<size_t>(std::min(done, n - done)));
+}
 
 // Handles of objects start above the system-colour brushes (COLOR_x + 1).
 constexpr uintptr_t kFirstStock = 0x100;
@@ -278,10 +289,25 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     right = std::min({right, dc->clip.right, screen.width()});
     bottom = std::min({bottom, dc->clip.bottom, screen.height()});
     const qsys::display::Cell blank{U' ', dc->textColor, color, qsys::display::AttrNone};
-    for (int row = top; row < bottom; ++row) {
-        const HWND* owners = dc->hwnd ? qsys::user::OwnersOfRow(row) : nullptr;
-        for (int col = left; col < right; ++col)
-            if (!owners || owners[col] == dc->hwnd) screen.at(col, row) = blank;
+    // Runs of cells the window owns, each filled at once.
+    const HWND self = dc->hwnd;
+    for (int row = top; row < bottom && left < right; ++row) {
+        qsys::display::Cell* cells = &screen.at(0, row);
+        const HWND* owners = self ? qsys::user::OwnersOfRow(row) : nullptr;
+        if (!owners) {
+            FillCells(cells + left, right - left, blank);
+            continue;
+        }
+        for (int col = left; col < right;) {
+            if (owners[col] != self) {
+                ++col;
+                continue;
+            }
+            int end = col + 1;
+            end = static_cast<int>(std::find_if(owners + end, owners + right, [self](HWND h) { return h != self; }) - owners);
+            FillCells(cells + col, end - col, blank);
+            col = end;
+        }
     }
     return 1;
 }

@@ -28,6 +28,12 @@ void ForEachTextCell(const char* text, int count, F cell) {
     size_t n = count < 0 ? std::char_traits<char>::length(text) : static_cast<size_t>(count);
     const auto* s = reinterpret_cast<const unsigned char*>(text);
     for (size_t i = 0; i < n;) {
+        // Printable ASCII, nearly every byte drawn, without a call.
+        if (s[i] >= 0x20 && s[i] < 0x7F) {
+            cell(static_cast<char32_t>(s[i]), i);
+            ++i;
+            continue;
+        }
         size_t length = 1;
         char32_t ch = DecodeOne(s, i, n, &length);
         cell(ch, i);

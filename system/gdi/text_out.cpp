@@ -116,13 +116,32 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     const HWND* owners = dc->hwnd ? qsys::user::OwnersOfRow(row) : nullptr;
     const int first = std::max({dc->clip.left, 0}), last = std::min(dc->clip.right, screen.width());
     const bool opaque = dc->bkMode == OPAQUE;
+    qsys::display::Cell* cells = &screen.at(0, row);
+    const HWND self = dc->hwnd;
+    const COLORREF fg = dc->textColor, bg = dc->bkColor;
+    const uint8_t attr = dc->textAttr;
+    // The common case at once: printable ASCII, all of it inside the clip and
+    // owned by the window (a repaint of a view, a tick of a search).
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    if (col >= first && col + count <= last && (!owners || std::all_of(owners + col, owners + col + count,
+                                                                          [self](HWND h) { return h == self; })) &&
+        std::all_of(bytes, bytes + count, [](unsigned char b) { return b >= 0x20 && b < 0x7F; })) {
+        for (int i = 0; i < count; ++i) {
+            qsys::display::Cell& cell = cells[col + i];
+            cell.ch = bytes[i];
+            cell.fg = fg;
+            cell.attr = attr;
+            if (opaque) cell.bg = bg;
+        }
+        return TRUE;
+    }
     ForEachTextCell(text, count, [&](char32_t ch, size_t) {
-        if (col >= first && col < last && (!owners || owners[col] == dc->hwnd)) {
-            qsys::display::Cell& cell = screen.at(col, row);
+        if (col >= first && col < last && (!owners || owners[col] == self)) {
+            qsys::display::Cell& cell = cells[col];
             cell.ch = ch;
-            cell.fg = dc->textColor;
-            cell.attr = dc->textAttr;
-            if (opaque) cell.bg = dc->bkColor;
+            cell.fg = fg;
+            cell.attr = attr;
+            if (opaque) cell.bg = bg;
         }
         ++col;
     });

@@ -22,5 +22,7 @@ struct ThumbDrag {
 ThumbDrag& CurrentThumbDrag();
 // The position the thumb is drawn at.
 int ShownThumbPos(const Window& window, int bar);
+// The cell the thumb is drawn in, or -1 for a greyed bar.
+int ThumbCellShown(const Window& window, int bar);
 
 }  // namespace qsys::user

@@ -50,9 +50,9 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
     if (!state) return 0;
     int previous = state->pos;
     state->pos = ClampToRange(*state, pos);
-    // Redrawn even when the position stays: the range may have changed
-    // without a redraw just before.
-    if (redraw && state->visible) InvalidateNonClient(*window);
+    // Redrawn when the bar would look different from its last drawing: the
+    // range may have changed without a redraw just before.
+    if (redraw && state->visible && ThumbCellShown(*window, bar) != state->paintedThumb) InvalidateNonClient(*window);
     return previous;
 }
 
@@ -73,7 +73,7 @@ void SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw) {
     // A bar that comes or goes changes the client area: the layout sends WM_SIZE.
     if (ScrollBarWanted(*window, bar) != wasShown)
         UpdateNonClientLayout(*window);
-    else if (redraw && wasShown)
+    else if (redraw && wasShown && ThumbCellShown(*window, bar) != state->paintedThumb)
         InvalidateNonClient(*window);
 }
 

@@ -14,13 +14,13 @@ Cell BarCell(char32_t ch, int fgColor, int bgColor) {
 }
 
 void PaintBar(Window& window, int bar) {
-    const ScrollBarState& state = bar == SB_VERT ? window.vscroll : window.hscroll;
+    ScrollBarState& state = bar == SB_VERT ? window.vscroll : window.hscroll;
     if (!state.visible || state.area.empty()) return;
     bool vertical = bar == SB_VERT;
     int length = BarLength(state, vertical);
-    // An empty range (a list box that keeps its bar) draws a greyed bar.
     bool enabled = state.min != state.max;
-    int thumb = enabled ? ThumbCell({state.min, state.max}, ShownThumbPos(window, bar), length) : -1;
+    int thumb = ThumbCellShown(window, bar);
+    state.paintedThumb = thumb;
     int arrowColor = enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT;
     for (int i = 0; i < length; ++i) {
         Cell cell;
@@ -39,6 +39,13 @@ void PaintBar(Window& window, int bar) {
 }
 
 }  // namespace
+
+int ThumbCellShown(const Window& window, int bar) {
+    const ScrollBarState& state = bar == SB_VERT ? window.vscroll : window.hscroll;
+    // An empty range (a list box that keeps its bar) draws a greyed bar.
+    if (state.min == state.max) return -1;
+    return ThumbCell({state.min, state.max}, ShownThumbPos(window, bar), BarLength(state, bar == SB_VERT));
+}
 
 int BarLength(const ScrollBarState& state, bool vertical) {
     return vertical ? state.area.height() : state.area.width();

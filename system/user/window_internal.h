@@ -53,6 +53,7 @@ struct ScrollBarState {
     int pos = 0;
     bool visible = false;
     CellRect area;   // where the bar is drawn (screen cells); empty when hidden
+    int paintedThumb = -2;   // the thumb's cell when last drawn (-1: greyed, -2: not drawn)
 };
 
 struct WindowClass {

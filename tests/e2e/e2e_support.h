@@ -80,7 +80,7 @@ inline bool WaitForRowStart(qtest::PtyTerminal& term, int y, const std::string& 
 inline void ExpectTerminalRestored(const qtest::PtyTerminal& term) {
     const std::string& out = term.rawOutput();
     for (const char* off : {"\x1b[?1049l", "\x1b[?1000l", "\x1b[?1002l", "\x1b[?1006l", "\x1b[?1004l",
-                            "\x1b[?2004l"}) {
+                            "\x1b[?2004l", "\x1b[?1036l", "\x1b[?1039l", "\x1b[r", "\x1b[?25h"}) {
         EXPECT_NE(out.rfind(off), std::string::npos) << "missing reset " << (off + 1);
     }
 }

@@ -123,8 +123,8 @@ TEST(TerminalDriver, DrawsSafelyDecodesInputAndRestoresTheTerminal) {
               "hello \u2302 \uFFFD[31m\uFFFD\uFFFD|");
     qtest::PtyCell navy = term.cellAt(0, 1);
     EXPECT_EQ(navy.text, "n");
-    EXPECT_EQ(navy.bgIndex, 4);    // navy is the terminal's colour 4
-    EXPECT_EQ(navy.fgIndex, 15);   // white is 15
+    EXPECT_EQ(navy.bgIndex, 18);    // navy is the cube's 0,0,135 (not the theme's colour 4)
+    EXPECT_EQ(navy.fgIndex, 231);   // white is the cube's 255,255,255
     EXPECT_TRUE(term.cursorVisible());
     EXPECT_EQ(term.cursorX(), 2);
     EXPECT_EQ(term.cursorY(), 1);
@@ -223,21 +223,31 @@ TEST(TerminalDriver, FlushesAreCappedAndTheLastFrameArrives) {
     EXPECT_NE(term.rawOutput().find("frame "), std::string::npos);
 }
 
-// The scheme's colours on terminals with 256 and with 8 colours.
+// The scheme's colours on terminals with 24-bit, 256 and 8 colours: white
+// on navy.  Index -1 is a colour sent as RGB.
 TEST(TerminalDriver, ColoursOnEachTerminalType) {
     struct Case {
         const char* term;
+        const char* colorterm;
         int fg, bg;
         bool bold;
     };
-    for (Case c : {Case{"xterm-256color", 15, 4, false}, Case{"xterm", 7, 4, true}, Case{"linux", 7, 4, true}}) {
+    for (Case c : {Case{"xterm-256color", "truecolor", -1, -1, false}, Case{"xterm-256color", "24bit", -1, -1, false},
+                   Case{"xterm-256color", "", 231, 18, false}, Case{"xterm", "", 7, 4, true},
+                   Case{"linux", "", 7, 4, true}}) {
+        std::string label = std::string(c.term) + " " + c.colorterm;
         qtest::PtyTerminal term(60, 12);
-        ASSERT_TRUE(term.startFunction(echoEvents, {std::string("TERM=") + c.term}));
-        ASSERT_TRUE(term.waitForText("size 60x12")) << c.term;
+        ASSERT_TRUE(term.startFunction(echoEvents, {std::string("TERM=") + c.term,
+                                                    std::string("COLORTERM=") + c.colorterm}));
+        ASSERT_TRUE(term.waitForText("size 60x12")) << label;
         qtest::PtyCell navy = term.cellAt(0, 1);
-        EXPECT_EQ(navy.fgIndex, c.fg) << c.term;
-        EXPECT_EQ(navy.bgIndex, c.bg) << c.term;
-        EXPECT_EQ(navy.bold, c.bold) << c.term;
+        EXPECT_EQ(navy.fgIndex, c.fg) << label;
+        EXPECT_EQ(navy.bgIndex, c.bg) << label;
+        EXPECT_EQ(navy.bold, c.bold) << label;
+        if (c.bg == -1) {
+            EXPECT_EQ(navy.fg, 0xFFFFFFu) << label;
+            EXPECT_EQ(navy.bg, 0x800000u) << label;
+        }
         term.write("q");
         ASSERT_TRUE(term.waitExit(nullptr));
     }
@@ -266,7 +276,7 @@ TEST(TerminalDriver, StopAndContinue) {
     EXPECT_TRUE(WIFEXITED(status));
 }
 
-// Bytes for a hex-dump-like page that moves up by one row: ncurses should
+// Bytes for a hex-dump-like page that moves up by one row: the driver should
 // scroll the lines instead of sending them again.
 TEST(TerminalDriver, ScrollingByOneRowSendsLittle) {
     qtest::PtyTerminal term(100, 40);
@@ -313,8 +323,8 @@ TEST(TerminalDriver, ScrollingByOneRowSendsLittle) {
     std::printf("one row scrolled: %llu bytes\n", static_cast<unsigned long long>(bytes));
     EXPECT_LT(bytes, 400u);
     // Blanks keep their colours too (white behind, not the terminal's own).
-    EXPECT_EQ(term.cellAt(8, 39).bgIndex, 15);
-    EXPECT_EQ(term.cellAt(99, 39).bgIndex, 15);
+    EXPECT_EQ(term.cellAt(8, 39).bgIndex, 231);
+    EXPECT_EQ(term.cellAt(99, 39).bgIndex, 231);
     term.write("q");
     ASSERT_TRUE(term.waitExit(nullptr));
 }

@@ -1,0 +1,499 @@
+#include "frame_writer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "terminal_colors.h"
+#include "utf8.h"
+
+namespace qsys::display {
+
+namespace {
+
+// Cells the terminal shows but we do not know (rows a scroll has blanked):
+// no cell of a screen has this attribute bit, so each differs from them.
+constexpr uint8_t kUnknownAttr = 0x80;
+const Cell kUnknownCell{U' ', 0, 0, kUnknownAttr};
+
+// Equal cells between two changed ones are rewritten rather than skipped
+// when that is no longer than the cursor move over them.
+constexpr int kMaxRewrittenGap = 3;
+// Rows are only checked for a scroll this far.
+constexpr int kMaxScrollShift = 64;
+
+// Cell equality without branches: the scroll search and the diff compare
+// every cell of the screen, twice over.
+// A cell is character, foreground, background and attribute in 13 bytes,
+// then padding: one 16-byte comparison (or two 8-byte ones), the padding
+// masked out.
+static_assert(sizeof(Cell) == 16 && offsetof(Cell, ch) == 0 && offsetof(Cell, fg) == 4 && offsetof(Cell, bg) == 8 &&
+              offsetof(Cell, attr) == 12);
+inline bool same(const Cell& a, const Cell& b) {
+#if defined(__SSE2__)
+    __m128i equal = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&a)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(&b)));
+    return (_mm_movemask_epi8(equal) & 0x1FFF) == 0x1FFF;
+#else
+    uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, &a, 8);
+    std::memcpy(&a1, reinterpret_cast<const char*>(&a) + 8, 8);
+    std::memcpy(&b0, &b, 8);
+    std::memcpy(&b1, reinterpret_cast<const char*>(&b) + 8, 8);
+    return ((a0 ^ b0) | ((a1 ^ b1) & 0xFFFFFFFFFFULL)) == 0;
+#endif
+}
+
+void appendNumber(std::string& out, int n) {
+    char digits[12];
+    auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end);
+}
+
+// CSI n final, with n left out when it is the default 1.
+void appendCsi(std::string& out, int n, char final) {
+    out += "\x1b[";
+    if (n != 1) appendNumber(out, n);
+    out += final;
+}
+
+std::string csi(int n, char final) {
+    std::string s;
+    appendCsi(s, n, final);
+    return s;
+}
+
+// Only printable characters reach the terminal (the window system puts
+// only characters one cell wide into cells).
+char32_t printable(char32_t c, bool utf8) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    if (c < 0x7F) return c;
+    return utf8 ? c : U'?';
+}
+
+// A row's signature from its first cells and a sample of the others: it
+// only proposes scrolls, the cells themselves decide.
+uint64_t rowHash(const Screen& s, int y) {
+    const int w = s.width();
+    const int step = std::max(1, w / 32);
+    uint64_t h = 1469598103934665603ULL;
+    auto mix = [&](const Cell& c) {
+        h = (h ^ (c.ch * 0x9E3779B1u + c.fg * 0x85EBCA77u + (c.bg ^ uint32_t(c.attr) << 24))) * 1099511628211ULL;
+    };
+    for (int x = 0; x < std::min(w, 16); ++x) mix(s.at(x, y));
+    for (int x = 16; x < w; x += step) mix(s.at(x, y));
+    return h;
+}
+
+// The best contiguous range of values (largest sum); first > last when
+// every value is negative.
+struct Range {
+    int first = 0, last = -1;
+    int sum = 0;
+};
+Range bestRange(const std::vector<int>& values, int from, int to) {
+    Range best, current{from, from - 1, 0};
+    best.first = from;
+    for (int i = from; i < to; ++i) {
+        if (current.sum <= 0) current = {i, i - 1, 0};
+        current.sum += values[i];
+        current.last = i;
+        if (current.sum > best.sum) best = current;
+    }
+    return best;
+}
+
+}  // namespace
+
+FrameWriter::FrameWriter(const TerminalFeatures& features) : features_(features) {}
+
+void FrameWriter::forget() {
+    known_ = false;
+    penKnown_ = false;
+    cursorX_ = cursorY_ = -1;
+    cursorVisible_ = -1;
+    regionTop_ = regionBottom_ = -1;
+    marginsOn_ = false;
+    shownHashes_.clear();
+}
+
+FrameWriter::Pen FrameWriter::penFor(const Cell& cell) {
+    const size_t slot = ((cell.fg * 0x9E3779B1u) ^ (cell.bg * 0x85EBCA77u) ^ cell.attr) >> 28;
+    PenMemo& memo = pens_[slot];
+    if (memo.valid && cell.fg == memo.fg && cell.bg == memo.bg && cell.attr == memo.attr) return memo.pen;
+    Pen pen;
+    uint8_t attr = 0;
+    if (features_.bold && (cell.attr & AttrBold)) attr |= AttrBold;
+    if (features_.underline && (cell.attr & AttrUnderline)) attr |= AttrUnderline;
+    if (features_.dim && (cell.attr & AttrDim)) attr |= AttrDim;
+    if (features_.reverse && (cell.attr & AttrReverse)) attr |= AttrReverse;
+    if (features_.depth == ColorDepth::None) {
+        if (features_.reverse && colorLightness(cell.bg) < colorLightness(cell.fg)) attr ^= AttrReverse;
+    } else {
+        bool bright = false;
+        pen.fg = terminalColor(cell.fg, features_.depth, &bright);
+        pen.bg = terminalColor(cell.bg, features_.depth);
+        if (bright && features_.bold) attr |= AttrBold;
+    }
+    pen.attr = attr;
+    memo = PenMemo{cell.fg, cell.bg, cell.attr, true, pen};
+    return pen;
+}
+
+// Runs of cells share their colours: the pen of the last cell is reused
+// without a conversion.
+void FrameWriter::usePenOf(const Cell& cell, std::string& out) {
+    if (penKnown_ && penFromCell_ && cell.fg == penCell_.fg && cell.bg == penCell_.bg && cell.attr == penCell_.attr)
+        return;
+    setPen(penFor(cell), out);
+    penCell_ = cell;
+    penFromCell_ = true;
+}
+
+void FrameWriter::setPen(const Pen& pen, std::string& out) {
+    penFromCell_ = false;
+    if (penKnown_ && pen == pen_) return;
+    // Attributes and the terminal's own colours (-1) come back by a reset.
+    bool reset = !penKnown_ || (pen_.attr & ~pen.attr) != 0 || (pen.fg < 0 && pen_.fg >= 0) ||
+                 (pen.bg < 0 && pen_.bg >= 0);
+    std::string params;
+    auto add = [&](const char* text) {
+        if (!params.empty()) params += ';';
+        params += text;
+    };
+    auto addNumber = [&](int n) {
+        if (!params.empty()) params += ';';
+        appendNumber(params, n);
+    };
+    if (reset) add("0");
+    uint8_t newAttr = reset ? pen.attr : static_cast<uint8_t>(pen.attr & ~pen_.attr);
+    if (newAttr & AttrBold) add("1");
+    if (newAttr & AttrDim) add("2");
+    if (newAttr & AttrUnderline) add("4");
+    if (newAttr & AttrReverse) add("7");
+    auto color = [&](int value, bool background) {
+        if (value < 0) return;
+        switch (features_.depth) {
+        case ColorDepth::None:
+            return;
+        case ColorDepth::Eight:
+        case ColorDepth::Sixteen:
+            addNumber(value < 8 ? (background ? 40 : 30) + value : (background ? 100 : 90) + value - 8);
+            return;
+        case ColorDepth::Palette256:
+            add(background ? "48;5" : "38;5");
+            addNumber(value);
+            return;
+        case ColorDepth::Direct:
+            add(background ? "48;2" : "38;2");
+            addNumber((value >> 16) & 0xFF);
+            addNumber((value >> 8) & 0xFF);
+            addNumber(value & 0xFF);
+            return;
+        }
+    };
+    if (reset || pen.fg != pen_.fg) color(pen.fg, false);
+    if (reset || pen.bg != pen_.bg) color(pen.bg, true);
+    out += "\x1b[";
+    out += params == "0" ? "" : params;
+    out += 'm';
+    pen_ = pen;
+    penKnown_ = true;
+}
+
+void FrameWriter::moveTo(int x, int y, std::string& out) {
+    if (cursorX_ == x && cursorY_ == y) return;
+    std::string best;
+    if (x == 0 && y == 0) best = "\x1b[H";
+    else {
+        best = "\x1b[";
+        appendNumber(best, y + 1);
+        if (x > 0) {
+            best += ';';
+            appendNumber(best, x + 1);
+        }
+        best += 'H';
+    }
+    if (cursorY_ >= 0) {
+        // Relative moves stop at a scroll region's edges: use them within it.
+        int h = shown_.height();
+        bool fullRegion = regionTop_ == 0 && regionBottom_ == h - 1;
+        bool inside = regionTop_ >= 0 && cursorY_ >= regionTop_ && cursorY_ <= regionBottom_ && y >= regionTop_ &&
+                      y <= regionBottom_;
+        std::string vertical;
+        int dy = y - cursorY_;
+        if (dy != 0) {
+            if (!fullRegion && !inside) vertical = std::string(64, ' ');   // not possible: never shorter
+            else if (dy == 1) vertical = "\n";
+            else vertical = dy > 0 ? csi(dy, 'B') : csi(-dy, 'A');
+            if (features_.rowAddress) {
+                std::string vpa = csi(y + 1, 'd');
+                if (vpa.size() < vertical.size()) vertical = vpa;
+            }
+        }
+        std::string horizontal;
+        if (x != cursorX_) {
+            horizontal = x == 0 ? "\r" : "\r" + csi(x, 'C');
+            if (cursorX_ >= 0) {
+                int dx = x - cursorX_;
+                std::string relative = dx > 0 ? csi(dx, 'C') : (dx == -1 ? "\b" : csi(-dx, 'D'));
+                if (relative.size() < horizontal.size()) horizontal = relative;
+            }
+            if (features_.columnAddress) {
+                std::string cha = csi(x + 1, 'G');
+                if (cha.size() < horizontal.size()) horizontal = cha;
+            }
+        }
+        if (vertical.size() + horizontal.size() < best.size()) best = vertical + horizontal;
+    }
+    out += best;
+    cursorX_ = x;
+    cursorY_ = y;
+}
+
+void FrameWriter::putCell(int x, int y, const Cell& cell, std::string& out) {
+    if (cursorX_ != x || cursorY_ != y) moveTo(x, y, out);
+    usePenOf(cell, out);
+    char32_t c = printable(cell.ch, features_.utf8);
+    if (c < 0x80) out += static_cast<char>(c);
+    else appendUtf8(out, c);
+    shown_.at(x, y) = cell;
+    if (++cursorX_ >= shown_.width()) {
+        // Without automatic wrap the cursor stays on the last column; with it
+        // the terminal may hold a pending wrap: the column is no longer
+        // certain, and without a safe edge neither is the row.
+        cursorX_ = features_.autoWrapOff ? shown_.width() - 1 : -1;
+        if (!features_.lastCellSafe) cursorY_ = -1;
+    }
+}
+
+void FrameWriter::setRegion(int top, int bottom, std::string& out) {
+    if (top == regionTop_ && bottom == regionBottom_) return;
+    if (top == 0 && bottom == shown_.height() - 1) out += "\x1b[r";
+    else {
+        out += "\x1b[";
+        appendNumber(out, top + 1);
+        out += ';';
+        appendNumber(out, bottom + 1);
+        out += 'r';
+    }
+    regionTop_ = top;
+    regionBottom_ = bottom;
+    cursorX_ = cursorY_ = 0;   // setting a region homes the cursor
+}
+
+// Clears the terminal to the commonest blank of the next screen.
+void FrameWriter::clearAll(const Screen& next, std::string& out) {
+    if (shown_.width() != next.width() || shown_.height() != next.height())
+        shown_.resize(next.width(), next.height());
+    regionTop_ = regionBottom_ = -1;
+    setRegion(0, next.height() - 1, out);
+    Cell blank{U' ', 0x000000, 0xFFFFFF, AttrNone};
+    int bestCount = -1;
+    Cell candidates[4];
+    int counts[4] = {0, 0, 0, 0};
+    int used = 0;
+    for (int y = 0; y < next.height(); y += 2) {
+        for (int x = 0; x < next.width(); ++x) {
+            const Cell& c = next.at(x, y);
+            if (c.ch != U' ' || c.attr != AttrNone) continue;
+            int i = 0;
+            while (i < used && !(candidates[i] == c)) ++i;
+            if (i == used) {
+                if (used == 4) continue;
+                candidates[used++] = c;
+            }
+            ++counts[i];
+        }
+    }
+    for (int i = 0; i < used; ++i)
+        if (counts[i] > bestCount) bestCount = counts[i], blank = candidates[i];
+    if (features_.backColorErase) usePenOf(blank, out);
+    else setPen(Pen{}, out);
+    out += "\x1b[H\x1b[2J";
+    cursorX_ = cursorY_ = 0;
+    shown_.fill(features_.backColorErase ? blank : kUnknownCell);
+    known_ = true;
+}
+
+void FrameWriter::scrollIfWorth(const Screen& next, std::string& out) {
+    const int w = next.width(), h = next.height();
+    if (!features_.scrollRegions || h < 3 || static_cast<int>(shownHashes_.size()) != h) return;
+    const std::vector<uint64_t>& was = shownHashes_;
+    const std::vector<uint64_t>& now = nextHashes_;
+    int changed = 0;
+    for (int y = 0; y < h; ++y) changed += was[y] != now[y];
+    if (changed < 2) return;
+    // Each changed row votes for the shifts that would bring it back.
+    const int maxShift = std::min(h - 1, kMaxScrollShift);
+    votes_.assign(2 * maxShift + 1, 0);
+    for (int y = 0; y < h; ++y) {
+        if (now[y] == was[y]) continue;
+        for (int d = std::max(-maxShift, -y); d <= std::min(maxShift, h - 1 - y); ++d)
+            if (d != 0 && now[y] == was[y + d]) ++votes_[d + maxShift];
+    }
+    int shift = 0, bestVotes = 0;
+    for (int d = 1; d <= maxShift; ++d)
+        for (int sign : {1, -1})
+            if (votes_[sign * d + maxShift] > bestVotes) bestVotes = votes_[sign * d + maxShift], shift = sign * d;
+    if (shift == 0) return;
+
+    // What each cell gains from the shift, summed by rows.
+    gains_.assign(static_cast<size_t>(w) * h, 0);
+    rowGains_.assign(h, 0);
+    int from = std::max(0, -shift), to = std::min(h, h - shift);
+    for (int y = from; y < to; ++y) {
+        int8_t* gain = &gains_[static_cast<size_t>(y) * w];
+        const Cell* moved = &shown_.at(0, y + shift);
+        const Cell* stay = &shown_.at(0, y);
+        int sum = 0;
+        for (int x = 0; x < w; ++x) {
+            const Cell& c = next.at(x, y);
+            gain[x] = static_cast<int8_t>(same(c, moved[x]) - same(c, stay[x]));
+            sum += gain[x];
+        }
+        rowGains_[y] = sum;
+    }
+    Range rows = bestRange(rowGains_, from, to);
+    if (rows.sum < 8) return;
+    int top = shift > 0 ? rows.first : rows.first + shift;
+    int bottom = shift > 0 ? rows.last + shift : rows.last;
+    int left = 0, right = w - 1;
+    if (features_.sideMargins && features_.scrollCommands) {
+        // What each column gains, the rows the scroll blanks included.
+        columnGains_.assign(w, 0);
+        for (int y = top; y <= bottom; ++y) {
+            bool moved = y >= rows.first && y <= rows.last;
+            for (int x = 0; x < w; ++x)
+                columnGains_[x] += moved ? gains_[static_cast<size_t>(y) * w + x] : -same(next.at(x, y), shown_.at(x, y));
+        }
+        Range columns = bestRange(columnGains_, 0, w);
+        int all = 0;
+        for (int g : columnGains_) all += g;
+        // Margins cost about ten bytes: worth it for two cells kept.
+        if (columns.sum - all >= 2) left = columns.first, right = columns.last;
+    }
+
+    setRegion(top, bottom, out);
+    bool margins = left > 0 || right < w - 1;
+    if (margins) {
+        if (!marginsOn_) out += "\x1b[?69h";
+        marginsOn_ = true;
+        out += "\x1b[";
+        appendNumber(out, left + 1);
+        out += ';';
+        appendNumber(out, right + 1);
+        out += 's';
+    }
+    if (features_.scrollCommands) {
+        appendCsi(out, std::abs(shift), shift > 0 ? 'S' : 'T');
+    } else {
+        moveTo(0, shift > 0 ? bottom : top, out);
+        for (int i = 0; i < std::abs(shift); ++i) out += shift > 0 ? "\n" : "\x1bM";
+    }
+    if (margins) {
+        out += "\x1b[s";          // full width again
+        cursorX_ = cursorY_ = 0;  // setting margins homes the cursor
+    }
+
+    // The same move on what the terminal shows.
+    const int n = std::abs(shift);
+    const size_t span = static_cast<size_t>(right - left + 1);
+    auto moveRow = [&](int to, int from) { std::copy_n(&shown_.at(left, from), span, &shown_.at(left, to)); };
+    auto blankRow = [&](int y) { std::fill_n(&shown_.at(left, y), span, kUnknownCell); };
+    if (shift > 0) {
+        for (int y = top; y <= bottom - n; ++y) moveRow(y, y + n);
+        for (int y = bottom - n + 1; y <= bottom; ++y) blankRow(y);
+    } else {
+        for (int y = bottom; y >= top + n; --y) moveRow(y, y - n);
+        for (int y = top; y < top + n; ++y) blankRow(y);
+    }
+}
+
+// The length of the run of equal blanks at (x, y), up to column end, when
+// erasing it is shorter than writing it (to the row's end, or long enough
+// to pay for the move past it); else 0.
+int FrameWriter::erasableRun(const Screen& next, int x, int y, int w) {
+    const Cell& first = next.at(x, y);
+    if (!features_.backColorErase || first.ch != U' ') return 0;
+    int end = x + 1;
+    while (end < w && same(next.at(end, y), first)) ++end;
+    int run = end - x;
+    int worth = end == next.width() ? 4 : 11;
+    // Erasing shows the background alone: not for underlined or reversed blanks.
+    return run >= worth && penFor(first).attr == 0 ? run : 0;
+}
+
+void FrameWriter::writeRow(const Screen& next, int y, int w, std::string& out) {
+    const bool lastRow = y == next.height() - 1;
+    const Cell* want = &next.at(0, y);
+    const Cell* have = &shown_.at(0, y);
+    int x = 0;
+    while (x < w) {
+        if (same(want[x], have[x])) {
+            ++x;
+            continue;
+        }
+        int end = x + 1;
+        for (;;) {
+            while (end < w && !(next.at(end, y) == shown_.at(end, y))) ++end;
+            int gap = end;
+            while (gap < w && gap - end < kMaxRewrittenGap && next.at(gap, y) == shown_.at(gap, y)) ++gap;
+            if (gap >= w || gap == end || next.at(gap, y) == shown_.at(gap, y)) break;
+            bool samePen = true;
+            for (int i = end; i < gap && samePen; ++i)
+                samePen = next.at(i, y).ch < 0x7F && penFor(next.at(i, y)) == penFor(next.at(end - 1, y));
+            if (!samePen) break;
+            end = gap;
+        }
+        for (int i = x; i < end; ++i) {
+            if (lastRow && i == next.width() - 1 && !features_.lastCellSafe) {
+                shown_.at(i, y) = next.at(i, y);   // the bottom-right cell would scroll the screen
+                continue;
+            }
+            int blanks = erasableRun(next, i, y, w);
+            if (blanks > 0) {
+                // Erased instead of written: the cursor stays where it is.
+                moveTo(i, y, out);
+                usePenOf(next.at(i, y), out);
+                if (i + blanks == next.width()) out += "\x1b[K";
+                else appendCsi(out, blanks, 'X');
+                for (int j = i; j < i + blanks; ++j) shown_.at(j, y) = next.at(j, y);
+                end = std::max(end, i + blanks);
+                i += blanks - 1;
+                continue;
+            }
+            putCell(i, y, next.at(i, y), out);
+        }
+        x = end;
+    }
+}
+
+void FrameWriter::write(const Screen& next, const CursorState& cursor, std::string& out) {
+    nextHashes_.resize(next.height());
+    for (int y = 0; y < next.height(); ++y) nextHashes_[y] = rowHash(next, y);
+    if (!known_ || shown_.width() != next.width() || shown_.height() != next.height()) clearAll(next, out);
+    else scrollIfWorth(next, out);
+    // The last column (a vertical scroll bar, mostly) comes after the rows,
+    // top to bottom: one pen and a line feed per cell instead of two pen
+    // changes per row.  Only where writing it leaves the cursor in place.
+    const int w = next.width();
+    const int rowEnd = features_.autoWrapOff && w > 1 ? w - 1 : w;
+    for (int y = 0; y < next.height(); ++y) writeRow(next, y, rowEnd, out);
+    for (int y = 0; rowEnd < w && y < next.height(); ++y)
+        if (!same(next.at(w - 1, y), shown_.at(w - 1, y))) putCell(w - 1, y, next.at(w - 1, y), out);
+    shownHashes_.swap(nextHashes_);   // the terminal now shows next
+    bool visible = cursor.visible && next.contains(cursor.x, cursor.y);
+    if (visible) moveTo(cursor.x, cursor.y, out);
+    if (static_cast<int>(visible) != cursorVisible_) {
+        out += visible ? features_.showCursor : features_.hideCursor;
+        cursorVisible_ = visible;
+    }
+}
+
+}  // namespace qsys::display

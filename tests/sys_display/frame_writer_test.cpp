@@ -1,0 +1,212 @@
+// The frame writer against libvterm: whatever the frames and whatever the
+// terminal can do, the terminal ends up showing each frame; frames that
+// change little send little.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+#include <vterm.h>
+
+#include "display/frame_writer.h"
+#include "display/terminal_colors.h"
+
+namespace qsys::display {
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kNavy = 0x800000, kGrey = 0x808080,
+                   kSilver = 0xC0C0C0;
+
+void put(Screen& s, int x, int y, const std::u32string& text, uint32_t fg = kBlack, uint32_t bg = kWhite,
+         uint8_t attr = AttrNone) {
+    for (char32_t c : text)
+        if (s.contains(x, y)) s.at(x++, y) = Cell{c, fg, bg, attr};
+}
+
+std::u32string widen(const std::string& ascii) { return std::u32string(ascii.begin(), ascii.end()); }
+
+// A hex view: caption, menu bar, rows of a page from `first`, a vertical
+// scroll bar with its thumb at `thumb` and a horizontal one.
+Screen hexPage(int w, int h, int first, int thumb = 0) {
+    Screen s(w, h);
+    s.fill(Cell{U' ', kBlack, kWhite, AttrNone});
+    put(s, 0, 0, std::u32string(w, U' '), kWhite, kNavy);
+    put(s, 30, 0, U"Quillon - file.bin", kWhite, kNavy);
+    put(s, 0, 1, std::u32string(w, U' '), kBlack, kSilver);
+    put(s, 1, 1, U"File", kBlack, kSilver, AttrUnderline);
+    put(s, 7, 1, U"Search", kBlack, kSilver);
+    put(s, w - 1, 2, U"\u25B2", kBlack, kSilver);
+    for (int y = 3; y < h - 2; ++y) {
+        char line[96];
+        int n = first + y - 3;
+        std::snprintf(line, sizeof line, "%08X  %02X %02X %02X %02X %02X %02X %02X %02X  %c%c", n * 16, n & 0xFF,
+                      (n * 7) & 0xFF, (n * 13) & 0xFF, (n * 3) & 0xFF, n & 0x7F, (n * 5) & 0xFF, (n * 11) & 0xFF,
+                      (n * 17) & 0xFF, 'A' + n % 26, 'a' + n % 26);
+        put(s, 0, y, widen(line));
+        put(s, w - 1, y, y - 3 == thumb ? U"\u2588" : U"\u2591", kGrey, kSilver);
+    }
+    put(s, w - 1, h - 2, U"\u25BC", kBlack, kSilver);
+    put(s, 0, h - 1, std::u32string(w, U'\u2591'), kGrey, kSilver);
+    return s;
+}
+
+// A terminal of libvterm fed with the writer's bytes.
+class Terminal {
+public:
+    Terminal(int w, int h) : w_(w), h_(h) {
+        vt_ = vterm_new(h, w);
+        vterm_set_utf8(vt_, 1);
+        screen_ = vterm_obtain_screen(vt_);
+        vterm_screen_reset(screen_, 1);
+    }
+    ~Terminal() { vterm_free(vt_); }
+    void feed(const std::string& bytes) {
+        vterm_input_write(vt_, bytes.data(), bytes.size());
+        vterm_screen_flush_damage(screen_);
+    }
+    VTermScreenCell cell(int x, int y) const {
+        VTermScreenCell c{};
+        vterm_screen_get_cell(screen_, VTermPos{y, x}, &c);
+        return c;
+    }
+    // The first cell that differs from the screen (as 256 colours), or "".
+    std::string differenceFrom(const Screen& s) const {
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) {
+                VTermScreenCell c = cell(x, y);
+                const Cell& want = s.at(x, y);
+                char32_t ch = want.ch < 0x20 || (want.ch >= 0x7F && want.ch <= 0x9F) ? 0xFFFD : want.ch;
+                bool colours = VTERM_COLOR_IS_INDEXED(&c.fg) && VTERM_COLOR_IS_INDEXED(&c.bg) &&
+                               c.fg.indexed.idx == terminalColor(want.fg, ColorDepth::Palette256) &&
+                               c.bg.indexed.idx == terminalColor(want.bg, ColorDepth::Palette256);
+                char32_t shown = c.chars[0] == 0 ? U' ' : c.chars[0];   // an erased cell
+                if (shown != ch || !colours || bool(c.attrs.underline) != bool(want.attr & AttrUnderline))
+                    return "cell " + std::to_string(x) + "," + std::to_string(y) + " shows U+" +
+                           std::to_string(c.chars[0]) + " want U+" + std::to_string(want.ch);
+            }
+        return "";
+    }
+
+private:
+    int w_, h_;
+    VTerm* vt_;
+    VTermScreen* screen_;
+};
+
+TerminalFeatures featuresNamed(const std::string& name) {
+    TerminalFeatures f;
+    if (name == "margins") f.sideMargins = true, f.autoWrapOff = true;
+    if (name == "no scroll commands") f.scrollCommands = false;
+    if (name == "no scroll regions") f.scrollRegions = false, f.columnAddress = f.rowAddress = false;
+    if (name == "no erase colour") f.backColorErase = false;
+    return f;
+}
+
+TEST(FrameWriter, TheTerminalShowsEveryFrameWhateverItCanDo) {
+    const int w = 60, h = 20;
+    // Scrolls by one and by several rows both ways, a thumb that moves, a
+    // box drawn over the page and taken away again.
+    std::vector<Screen> frames;
+    for (int first : {0, 1, 2, 5, 4, 4, 40, 39}) frames.push_back(hexPage(w, h, first, first / 4));
+    Screen boxed = frames.back();
+    for (int y = 6; y < 12; ++y) put(boxed, 10, y, std::u32string(30, U' '), kBlack, kSilver);
+    put(boxed, 12, 7, U"Search for:", kBlack, kSilver);
+    put(boxed, 12, 9, U"[ OK ]", kBlack, kSilver, AttrUnderline);
+    frames.push_back(boxed);
+    frames.push_back(hexPage(w, h, 39, 9));
+    frames.push_back(hexPage(w, h, 38, 9));
+
+    for (const char* name : {"all", "margins", "no scroll commands", "no scroll regions", "no erase colour"}) {
+        TerminalFeatures features = featuresNamed(name);
+        FrameWriter writer(features);
+        Terminal term(w, h);
+        if (features.autoWrapOff) term.feed("\x1b[?7l");
+        for (size_t i = 0; i < frames.size(); ++i) {
+            std::string out;
+            writer.write(frames[i], {i % 2 == 0, 10, 5}, out);
+            term.feed(out);
+            EXPECT_EQ(term.differenceFrom(frames[i]), "") << name << ", frame " << i;
+        }
+    }
+}
+
+TEST(FrameWriter, ARepaintOfWhatIsShownCostsNothing) {
+    FrameWriter writer;
+    Screen page = hexPage(60, 20, 0);
+    std::string out;
+    writer.write(page, {false, 0, 0}, out);
+    EXPECT_FALSE(out.empty());
+    out.clear();
+    writer.write(page, {false, 0, 0}, out);
+    EXPECT_EQ(out, "");
+    // One cell: a move, its colours and the character.
+    page.at(20, 10).ch = U'x';
+    writer.write(page, {false, 0, 0}, out);
+    EXPECT_EQ(out, "\x1b[11;21H\x1b[38;5;16;48;5;231mx");
+}
+
+// Scrolled by one row, with margins: the new row and a few bytes for the
+// scroll; no scroll-bar cell is sent again.  Without margins only the two
+// bar cells the scroll has moved are repaired.
+TEST(FrameWriter, OneRowScrollSendsTheNewRowAndNoUnchangedBarCell) {
+    for (bool margins : {true, false}) {
+        TerminalFeatures features;
+        features.sideMargins = margins;
+        FrameWriter writer(features);
+        Terminal term(100, 40);
+        std::string out;
+        writer.write(hexPage(100, 40, 0), {false, 0, 0}, out);
+        term.feed(out);
+        for (int first = 1; first <= 3; ++first) {
+            out.clear();
+            Screen next = hexPage(100, 40, first);
+            writer.write(next, {false, 0, 0}, out);
+            term.feed(out);
+            ASSERT_EQ(term.differenceFrom(next), "");
+            size_t bars = 0;
+            for (size_t at = out.find("\u2591"); at != std::string::npos; at = out.find("\u2591", at + 1)) ++bars;
+            size_t thumbs = out.find("\u2588") != std::string::npos;
+            EXPECT_EQ(bars + thumbs, margins ? 0u : 2u) << out;
+            EXPECT_LE(out.size(), margins ? 90u : 115u) << out;
+        }
+    }
+}
+
+TEST(FrameWriter, ColoursGoOutOnceInOneSgr) {
+    FrameWriter writer;
+    Screen s(20, 3);
+    s.fill(Cell{U' ', kBlack, kWhite, AttrNone});
+    std::string out;
+    writer.write(s, {false, 0, 0}, out);
+    out.clear();
+    put(s, 2, 1, U"navy text", kWhite, kNavy);
+    writer.write(s, {false, 0, 0}, out);
+    EXPECT_TRUE(out.ends_with("\x1b[38;5;231;48;5;18mnavy text")) << out;
+    EXPECT_EQ(out.find('m'), out.rfind('m', out.size() - 10)) << out;   // one SGR
+    // Back to black on white, one attribute on: only what differs, in one SGR.
+    out.clear();
+    put(s, 2, 2, U"u", kBlack, kWhite, AttrUnderline);
+    writer.write(s, {false, 0, 0}, out);
+    EXPECT_TRUE(out.ends_with("\x1b[4;38;5;16;48;5;231mu")) << out;
+}
+
+TEST(FrameWriter, ControlCharactersNeverReachTheTerminal) {
+    FrameWriter writer;
+    Terminal term(20, 2);
+    Screen s(20, 2);
+    put(s, 0, 0, std::u32string(U"a\x1b[2Jb\x07\x9b\u0085\n\r") + char32_t(0xD800) + char32_t(0x110000) + U"z");
+    std::string out;
+    writer.write(s, {false, 0, 0}, out);
+    term.feed(out);
+    EXPECT_EQ(out.find('\x07'), std::string::npos);
+    EXPECT_EQ(out.find("\xc2\x9b"), std::string::npos);
+    EXPECT_EQ(out.find("\x1b[2Jb"), std::string::npos);
+    std::u32string shown;
+    for (int x = 0; x < 12; ++x) shown += static_cast<char32_t>(term.cell(x, 0).chars[0]);
+    EXPECT_EQ(shown, U"a\uFFFD[2Jb\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(term.cell(12, 0).chars[0], U'\uFFFD');
+    EXPECT_EQ(term.cell(13, 0).chars[0], U'z');
+}
+
+}  // namespace
+}  // namespace qsys::display
