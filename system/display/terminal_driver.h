@@ -38,8 +38,6 @@ public:
     bool framePending() const override;
     void shutdown() override;   // idempotent
     ColorDepth colorDepth() const override;
-    uint64_t lastFrameMs() const override;
-    bool framePending() const override;
 
     // For tests and benchmarks: bytes sent to the terminal, frames flushed.
     uint64_t bytesWritten() const;
