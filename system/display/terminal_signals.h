@@ -18,7 +18,7 @@ constexpr char kSignalContinued = 'C';
 // Installs the handlers (once; the previous ones are kept for Remove).
 // reset is written to terminalFd before the saved settings are restored.
 bool InstallTerminalSignals(int terminalFd, const termios& saved, const std::string& reset);
-// Replaces the reset string (it is built once ncurses knows the terminal).
+// Replaces the reset string (it is built once terminfo has described the terminal).
 void SetTerminalReset(const std::string& reset);
 void RemoveTerminalSignals();
 // Stops the process as SIGTSTP does: the terminal restored, and on SIGCONT
