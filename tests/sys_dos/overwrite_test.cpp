@@ -141,23 +141,26 @@ TEST_F(Overwrite, AFileSizeLimitFailsTheWriteAndPutsTheOldBytesBack) {
 }
 
 // A small file system of its own, in a mount namespace of this child only.
-bool WithSmallFileSystem(const std::string& dir, const std::function<bool()>& body) {
+// The child's exit code: 0 when body held, 1 when not, kNoMount when no
+// file system could be mounted (root without the right to mount).
+constexpr int kNoMount = 3;
+int WithSmallFileSystem(const std::string& dir, const std::function<bool()>& body) {
     pid_t child = fork();
     if (child == 0) {
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=256k") != 0)
-            _exit(3);
+            _exit(kNoMount);
         _exit(body() ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 TEST_F(Overwrite, AFullDiskFailsBeforeAnyByteIsWritten) {
     if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
     MakeDir("small");
-    EXPECT_TRUE(WithSmallFileSystem(Host("small"), [&] {
+    const int outcome = WithSmallFileSystem(Host("small"), [&] {
         // A file with a hole: writing into it needs blocks the disk lacks.
         const std::string file = Host("small/a.bin");
         int fd = open(file.c_str(), O_CREAT | O_RDWR, 0644);
@@ -177,7 +180,9 @@ TEST_F(Overwrite, AFullDiskFailsBeforeAnyByteIsWritten) {
         const int result = dos_overwrite(handle, 16384, was.data(), wanted.data(), 16384, 64 * 1024, merged.data());
         const std::vector<uint8_t> after = qtest::ReadHostFile(file);
         return handle > 0 && result == DOS_OVERWRITE_FAILED && after == std::vector<uint8_t>(64 * 1024, 0);
-    }));
+    });
+    if (outcome == kNoMount) GTEST_SKIP() << "no tmpfs could be mounted here";
+    EXPECT_EQ(outcome, 0);
 }
 
 TEST_F(Overwrite, ACrashBeforeTheCommitMarkIsOfferedForRestoring) {
