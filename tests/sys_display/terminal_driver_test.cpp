@@ -127,11 +127,14 @@ int stampEventsAfterABigFrame() {
             s.at(x, y) = (x + y) % 2 ? Cell{U'a', 0xFF0000, 0x00FF00, AttrNone} : Cell{U'b', 0x0000FF, 0xFFFF00, AttrNone};
     put(s, 0, 0, U"top row shown");
     driver.present(s, {false, 0, 0});
-    const uint64_t frame = driver.lastFrameMs();
+    // The frame may wait for the start-up modes to go out, but it goes out
+    // before any key can be read: no key comes before it is seen.
+    uint64_t frame = 0;
     InputEvent e;
     while (driver.waitEvent(e, -1)) {
         if (e.type != InputEvent::Type::Key) continue;
         if (e.ch == U'q') break;
+        if (!frame) frame = driver.lastFrameMs();
         const char* when = e.arrivedMs <= frame ? " before" : " after";
         put(s, 0, 1, widen(std::string(1, static_cast<char>(e.ch)) + when));
         driver.present(s, {false, 0, 0});
