@@ -90,9 +90,9 @@ struct InputEvent {
     int x = 0;
     int y = 0;
     bool pasted = false; // a character of pasted text: typed, never a command
-    // The driver's nowMs() when the event's bytes were read; bytes read after
-    // a frame was written count as later than lastFrameMs(), bytes that
-    // were waiting while it was written as no later.
+    // The driver's nowMs() when the event's bytes were read; bytes that were
+    // waiting, unread, when the latest frame began to go out count as no
+    // later than lastFrameMs(), every byte that came after them as later.
     uint64_t arrivedMs = 0;
     bool operator==(const InputEvent&) const = default;
 };
@@ -116,8 +116,8 @@ public:
     virtual void shutdown() = 0;
     // True once no input can come any more (the driver has shut down).
     virtual bool closed() const { return false; }
-    // The nowMs() at which the latest frame was completely handed to the
-    // terminal; 0 before the first.
+    // The nowMs() at which the latest frame was handed to the terminal; 0
+    // before the first.
     virtual uint64_t lastFrameMs() const { return 0; }
     // True while a presented screen has not been written yet.
     virtual bool framePending() const { return false; }

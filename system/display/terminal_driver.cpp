@@ -138,7 +138,9 @@ struct TerminalState {
     uint64_t nextFrameAt = 0;   // the first frame goes out at once
     uint64_t lastFrameMs = 0;   // when the latest frame was handed over
     uint64_t lastReadMs = 0;    // when the latest input bytes were read
-    bool inputBeforeFrame = false;   // bytes were waiting when it was handed over
+    // The input bytes that were waiting, unread, when the latest frame began
+    // to go out: they arrived before it; every byte behind them after it.
+    size_t bytesBeforeFrame = 0;
     int flushes = 0;
     std::string frame;     // the bytes of one frame, kept for its capacity
 
@@ -164,11 +166,13 @@ void TerminalState::flush(const Screen& screen, uint64_t now) {
         frame += "\x1b]2;" + pendingTitle + "\x07";
         shownTitle = pendingTitle;
     }
+    // Counted before the frame is handed over: the pump may have it on the
+    // terminal at once, and a click on what it shows may follow at once.
+    int waiting = 0;
+    bytesBeforeFrame = ioctl(inFd, FIONREAD, &waiting) == 0 && waiting > 0 ? static_cast<size_t>(waiting) : 0;
     writeAll(pump.inputFd(), frame);
     framePending = false;
     lastFrameMs = now;
-    pollfd waiting{inFd, POLLIN, 0};
-    inputBeforeFrame = poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN);
     nextFrameAt = now + kFrameIntervalMs;
     ++flushes;
 }
@@ -374,12 +378,14 @@ bool TerminalDriver::waitEvent(InputEvent& event, int timeoutMs) {
         }
         if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             char bytes[4096];
-            ssize_t n = read(s.inFd, bytes, sizeof bytes);
+            // The bytes that waited while the latest frame went out are read
+            // apart from those behind them: they arrived before it, the others
+            // after it, even in its millisecond.
+            const bool before = s.bytesBeforeFrame > 0;
+            ssize_t n = read(s.inFd, bytes, before ? std::min(s.bytesBeforeFrame, sizeof bytes) : sizeof bytes);
             if (n > 0) {
-                // Bytes that waited while the latest frame went out arrived
-                // before it; others arrived after it, even in its millisecond.
-                s.lastReadMs = s.inputBeforeFrame ? s.lastFrameMs : std::max(now, s.lastFrameMs + 1);
-                s.inputBeforeFrame = false;
+                s.lastReadMs = before ? s.lastFrameMs : std::max(now, s.lastFrameMs + 1);
+                s.bytesBeforeFrame -= std::min(s.bytesBeforeFrame, static_cast<size_t>(n));
                 s.decoder.feed(std::string_view(bytes, static_cast<size_t>(n)), now);
             } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
                 // The terminal has gone: end as a hang-up does.

@@ -55,8 +55,9 @@ bool TypeAheadGate::drops(const MSG& msg) {
     WindowManager& wm = WM();
     const bool written = frameWritten();
     if (!wm.driver || !wm.lastTakenWasInput || !IsKeyOrClick(msg.message)) return false;
-    // Drivers stamp bytes read after a frame later than it, so an arrival no
-    // later than the frame was typed before the frame could be seen.
+    // Drivers stamp every byte that came after a frame began to go out later
+    // than it, so an arrival no later than the frame was typed before the
+    // frame could be seen.
     return !written || wm.lastInputArrivedMs <= frameMs_;
 }
 

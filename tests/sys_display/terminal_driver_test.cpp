@@ -54,8 +54,9 @@ int echoEvents() {
     return 0;
 }
 
-// The child: shows "wait" and, a while later, "ready"; then tells for each
-// key whether it arrived before or after the latest frame was written.
+// The child: shows "wait" and, a while later, "ready", and reads nothing for
+// a while after each; then tells for each key whether it arrived before or
+// after the latest frame was written.
 int stampEvents() {
     TerminalDriver driver;
     if (!driver.ok()) return 3;
@@ -70,7 +71,11 @@ int stampEvents() {
     };
     show("wait");
     usleep(500 * 1000);   // keys typed now wait unread
-    show("ready");
+    // Sent at once (the frame is due), and nothing read while it goes out:
+    // keys typed on seeing it wait behind those typed before, unread.
+    put(s, 0, 0, U"ready");
+    driver.present(s, {false, 0, 0});
+    usleep(500 * 1000);
     const uint64_t frame = driver.lastFrameMs();
     int row = 1;
     for (;;) {
@@ -91,16 +96,70 @@ int stampEvents() {
 }
 
 // Keys typed while the program did not read are stamped as arriving before
-// the frame it then wrote; keys typed after a frame, after it.
+// the frame it then wrote; keys typed after a frame reached the terminal,
+// after it, even when they are read together with keys typed before it.
 TEST(TerminalDriver, StampsKeysBeforeOrAfterTheLatestFrame) {
     qtest::PtyTerminal term(40, 8);
     ASSERT_TRUE(term.startFunction(stampEvents));
     ASSERT_TRUE(term.waitForText("wait"));
     term.settle(100);   // the child is asleep now
     term.write("y");
+    ASSERT_TRUE(term.waitForText("ready"));
+    term.write("x");   // the child is asleep again: read in one go with "y"
     ASSERT_TRUE(term.waitForText("y before")) << term.screenText();
-    term.write("x");
     EXPECT_TRUE(term.waitForText("x after")) << term.screenText();
+    term.write("z");
+    EXPECT_TRUE(term.waitForText("z after")) << term.screenText();
+    term.write("q");
+    int status = 0;
+    EXPECT_TRUE(term.waitExit(&status));
+}
+
+// The child: shows one frame too big for the pipes on the way to the
+// terminal, so that handing it over lasts until the terminal has read most
+// of it; then tells for each key whether it arrived before or after it.
+int stampEventsAfterABigFrame() {
+    TerminalDriver driver;
+    if (!driver.ok()) return 3;
+    Screen s(driver.width(), driver.height());
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            s.at(x, y) = (x + y) % 2 ? Cell{U'a', 0xFF0000, 0x00FF00, AttrNone} : Cell{U'b', 0x0000FF, 0xFFFF00, AttrNone};
+    put(s, 0, 0, U"top row shown");
+    driver.present(s, {false, 0, 0});
+    // The frame may wait for the start-up modes to go out, but it goes out
+    // before any key can be read: no key comes before it is seen.
+    uint64_t frame = 0;
+    InputEvent e;
+    while (driver.waitEvent(e, -1)) {
+        if (e.type != InputEvent::Type::Key) continue;
+        if (e.ch == U'q') break;
+        if (!frame) frame = driver.lastFrameMs();
+        const char* when = e.arrivedMs <= frame ? " before" : " after";
+        put(s, 0, 1, widen(std::string(1, static_cast<char>(e.ch)) + when));
+        driver.present(s, {false, 0, 0});
+    }
+    driver.shutdown();
+    return 0;
+}
+
+// A key typed on seeing the top of a frame that is still going out came
+// after that frame, however late the program looks at its input.
+TEST(TerminalDriver, StampsKeysTypedWhileAFrameGoesOutAsAfterIt) {
+    qtest::PtyTerminal term(500, 250);
+    ASSERT_TRUE(term.startFunction(stampEventsAfterABigFrame));
+    // Only the rows in question are looked at: the whole screen is big.
+    auto waitForRowStart = [&](int y, const std::string& text) {
+        for (int waited = 0; term.rowText(y).rfind(text, 0) != 0; ++waited) {
+            if (waited >= 5000) return false;
+            term.pump(1);
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitForRowStart(0, "top row shown"));
+    ASSERT_LT(term.bytesReceived(), 1u << 20);   // most of the frame is still on its way
+    term.write("x");
+    EXPECT_TRUE(waitForRowStart(1, "x after")) << term.rowText(1).substr(0, 20) << term.bytesReceived();
     term.write("q");
     int status = 0;
     EXPECT_TRUE(term.waitExit(&status));
