@@ -39,6 +39,35 @@ inline std::string MakeFile(const std::string& name, int64_t size, const std::st
     return path;
 }
 
+// A file of `size` bytes, every block of it written (no hole: reading a hole
+// costs the kernel a zero-filled page per read, which a measure of the
+// reader must not include), with `tail` just before the end.  Kept in the
+// build directory and written only when missing or of another size or tail.
+inline std::string DenseFile(const std::string& name, int64_t size, const std::string& tail) {
+    std::string path = std::string(QUILLON_BENCH_DIR) + "/bench_" + name;
+    const int64_t tailAt = size - static_cast<int64_t>(tail.size()) - 100;
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        std::string found(tail.size(), '\0');
+        bool same = ::lseek(fd, 0, SEEK_END) == size &&
+                    ::pread(fd, found.data(), found.size(), tailAt) == static_cast<ssize_t>(found.size()) &&
+                    found == tail;
+        ::close(fd);
+        if (same) return path;
+    }
+    fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+    if (fd < 0) return "";
+    std::vector<uint8_t> block(1 << 20);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>((i * 7 + i / 16) & 0xff);
+    for (int64_t at = 0; at < size; at += static_cast<int64_t>(block.size())) {
+        size_t n = static_cast<size_t>(std::min<int64_t>(size - at, static_cast<int64_t>(block.size())));
+        if (::pwrite(fd, block.data(), n, at) != static_cast<ssize_t>(n)) return ::close(fd), "";
+    }
+    bool ok = ::pwrite(fd, tail.data(), tail.size(), tailAt) == static_cast<ssize_t>(tail.size());
+    ::close(fd);
+    return ok ? path : "";
+}
+
 inline long ProcStatusKb(pid_t pid, const char* field) {
     std::string path = "/proc/" + std::to_string(pid) + "/status";
     FILE* f = std::fopen(path.c_str(), "r");

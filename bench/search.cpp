@@ -1,5 +1,6 @@
 // The search on the real binary in a 100 x 40 pseudo-terminal: a 1 GiB file
-// with the pattern near its end.  Prints ticks and MiB per second against
+// with the pattern near its end, every byte of it on disk (and, after the
+// first run, in the page cache), so the CPU time is the search's own.  Prints ticks and MiB per second against
 // the design's rate (two 16 KiB windows a tick, the next tick 1 ms after the
 // last one ended), the program's CPU time per tick, the bytes the terminal
 // received per GiB searched, and how soon Esc stops a search.
@@ -31,7 +32,7 @@ void StartFind(qtest::PtyTerminal& term, const std::string& pattern) {
 }  // namespace
 
 int main() {
-    std::string file = bench::MakeFile("search.bin", kFileSize, "QUILLON-END");
+    std::string file = bench::DenseFile("search.bin", kFileSize, "QUILLON-END");
     if (file.empty()) {
         std::fprintf(stderr, "cannot make the benchmark file\n");
         return 1;

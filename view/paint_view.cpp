@@ -5,6 +5,9 @@
 #include "document/window_buffer.h"
 #include "view/scrolling.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr int kOffsetDigits = 8;
@@ -40,11 +43,14 @@ void DrawColumns(int16_t row, const char* text, int column, int count) {
 // byte's index in the window buffer.
 void FormatLine(FileOffset line, int32_t j) {
     char* text = editor.lineText;
-    for (int c = 0; c < kLineColumns; ++c) text[c] = ' ';
+    std::memset(text, ' ', kLineColumns);
     uint32_t value = static_cast<uint32_t>(line);
     for (int d = kOffsetDigits - 1; d >= 0; --d, value >>= 4) text[d] = kHexDigits[value & 15];
-    for (int i = 0; i < 16; ++i, ++j) {
-        if (static_cast<int64_t>(line) + i >= editor.fileSize || j < 0 || j >= kWindowSize) break;
+    // The bytes of the line that are in the file and in the window.
+    int64_t shown = std::min<int64_t>(16, static_cast<int64_t>(editor.fileSize) - line);
+    if (j < 0 || j >= kWindowSize) shown = 0;
+    shown = std::min<int64_t>(shown, kWindowSize - j);
+    for (int i = 0; i < shown; ++i, ++j) {
         const uint8_t b = editor.windowBuffer[j];
         text[kHexColumn + 3 * i] = kHexDigits[b >> 4];
         text[kHexColumn + 3 * i + 1] = kHexDigits[b & 15];

@@ -4,6 +4,7 @@
 // above this interface knows which one runs.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -112,6 +113,18 @@ public:
     virtual bool waitEvent(InputEvent& event, int timeoutMs) = 0;
     // Milliseconds on a monotonic clock.
     virtual uint64_t nowMs() const = 0;
+    // The same clock in microseconds, and a wait limited in microseconds:
+    // a timer of 1 ms is due 1000 us after it was set, not at the next
+    // whole millisecond, whatever is done meanwhile.
+    virtual uint64_t nowUs() const { return nowMs() * 1000; }
+    // How late a timed wait usually ends, in microseconds (the time the
+    // system takes to wake a sleeping program): timers are handed out that
+    // much early, so that on average they come on time.
+    virtual uint64_t wakeLatenessUs() const { return 0; }
+    virtual bool waitEventUs(InputEvent& event, int64_t timeoutUs) {
+        if (timeoutUs < 0) return waitEvent(event, -1);
+        return waitEvent(event, static_cast<int>(std::min<int64_t>((timeoutUs + 999) / 1000, 1 << 30)));
+    }
     // Restores the terminal; called once on the way out.
     virtual void shutdown() = 0;
     // True once no input can come any more (the driver has shut down).

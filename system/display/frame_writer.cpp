@@ -351,11 +351,19 @@ void FrameWriter::scrollIfWorth(const Screen& next, std::string& out) {
         int8_t* gain = &gains_[static_cast<size_t>(y) * w];
         const Cell* moved = &shown_.at(0, y + shift);
         const Cell* stay = &shown_.at(0, y);
+        const Cell* want = &next.at(0, y);
         int sum = 0;
-        for (int x = 0; x < w; ++x) {
-            const Cell& c = next.at(x, y);
-            gain[x] = static_cast<int8_t>(same(c, moved[x]) - same(c, stay[x]));
-            sum += gain[x];
+        if (std::memcmp(static_cast<const void*>(want), static_cast<const void*>(moved), sizeof(Cell) * w) == 0) {
+            // The row is the moved one (as rows of a scroll are): one comparison a cell.
+            for (int x = 0; x < w; ++x) {
+                gain[x] = static_cast<int8_t>(1 - same(want[x], stay[x]));
+                sum += gain[x];
+            }
+        } else {
+            for (int x = 0; x < w; ++x) {
+                gain[x] = static_cast<int8_t>(same(want[x], moved[x]) - same(want[x], stay[x]));
+                sum += gain[x];
+            }
         }
         rowGains_[y] = sum;
     }
@@ -368,9 +376,12 @@ void FrameWriter::scrollIfWorth(const Screen& next, std::string& out) {
         // What each column gains, the rows the scroll blanks included.
         columnGains_.assign(w, 0);
         for (int y = top; y <= bottom; ++y) {
-            bool moved = y >= rows.first && y <= rows.last;
-            for (int x = 0; x < w; ++x)
-                columnGains_[x] += moved ? gains_[static_cast<size_t>(y) * w + x] : -same(next.at(x, y), shown_.at(x, y));
+            if (y >= rows.first && y <= rows.last) {
+                const int8_t* gain = &gains_[static_cast<size_t>(y) * w];
+                for (int x = 0; x < w; ++x) columnGains_[x] += gain[x];
+            } else {
+                for (int x = 0; x < w; ++x) columnGains_[x] -= same(next.at(x, y), shown_.at(x, y));
+            }
         }
         Range columns = bestRange(columnGains_, 0, w);
         int all = 0;
@@ -433,6 +444,9 @@ void FrameWriter::writeRow(const Screen& next, int y, int w, std::string& out) {
     const bool lastRow = y == next.height() - 1;
     const Cell* want = &next.at(0, y);
     const Cell* have = &shown_.at(0, y);
+    // Most rows of a frame are as shown: one block comparison says so.  (A
+    // row that differs only in the cells' padding goes the way below.)
+    if (std::memcmp(static_cast<const void*>(want), static_cast<const void*>(have), sizeof(Cell) * w) == 0) return;
     int x = 0;
     while (x < w) {
         if (same(want[x], have[x])) {

@@ -52,10 +52,16 @@ constexpr const char* kTitlePop = "\x1b[23;0t";
 
 TerminalDriver* g_active = nullptr;
 
-uint64_t monotonicMs() {
+// A wake-up later than this is an overloaded machine, not the usual
+// lateness of a timed wait.
+constexpr int64_t kLatenessCapUs = 100;
+
+uint64_t monotonicUs() {
     using namespace std::chrono;
-    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
 }
+
+uint64_t monotonicMs() { return monotonicUs() / 1000; }
 
 termios rawSettings(termios t) {
     t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
@@ -142,6 +148,7 @@ struct TerminalState {
     // to go out: they arrived before it; every byte behind them after it.
     size_t bytesBeforeFrame = 0;
     int flushes = 0;
+    uint64_t lateUs = 0;   // a running mean of how late timed waits ended
     std::string frame;     // the bytes of one frame, kept for its capacity
 
     void flush(const Screen& screen, uint64_t now);
@@ -324,12 +331,16 @@ void TerminalDriver::setTitle(const std::string& utf8) {
 }
 
 bool TerminalDriver::waitEvent(InputEvent& event, int timeoutMs) {
+    return waitEventUs(event, timeoutMs < 0 ? -1 : int64_t(timeoutMs) * 1000);
+}
+
+bool TerminalDriver::waitEventUs(InputEvent& event, int64_t timeoutUs) {
     TerminalState& s = *state_;
     if (!s.ok || s.shutDown) {
-        poll(nullptr, 0, timeoutMs < 0 ? 100 : timeoutMs);
+        poll(nullptr, 0, timeoutUs < 0 ? 100 : static_cast<int>(std::min<int64_t>((timeoutUs + 999) / 1000, 1 << 30)));
         return false;
     }
-    const uint64_t start = nowMs();
+    const uint64_t start = monotonicUs();
     auto decoded = [&] {
         while (s.decoder.next(event)) {
             if (SuspendForKey(event)) continue;
@@ -341,21 +352,30 @@ bool TerminalDriver::waitEvent(InputEvent& event, int timeoutMs) {
     };
     for (;;) {
         if (decoded()) return true;
-        uint64_t now = nowMs();
+        const uint64_t nowUs = monotonicUs();
+        uint64_t now = nowUs / 1000;
         s.flushIfDue(now);
-        // The earliest of: the caller's limit, a pending Esc, a pending frame.
-        int64_t wait = timeoutMs < 0 ? -1 : static_cast<int64_t>(start + timeoutMs) - static_cast<int64_t>(now);
-        if (timeoutMs >= 0 && wait <= 0 && timeoutMs != 0) return false;
-        auto sooner = [&](uint64_t at) {
-            int64_t d = at > now ? static_cast<int64_t>(at - now) : 0;
+        // The earliest of: the caller's limit, a pending Esc, a pending frame
+        // (those two in whole milliseconds), in microseconds from now.
+        int64_t wait = timeoutUs < 0 ? -1 : static_cast<int64_t>(start + timeoutUs) - static_cast<int64_t>(nowUs);
+        if (timeoutUs > 0 && wait <= 0) return false;
+        auto sooner = [&](uint64_t atMs) {
+            int64_t d = atMs * 1000 > nowUs ? static_cast<int64_t>(atMs * 1000 - nowUs) : 0;
             if (wait < 0 || d < wait) wait = d;
         };
         if (auto due = s.decoder.deadline()) sooner(*due);
         if (s.framePending) sooner(s.frameDueAt());
-        if (timeoutMs == 0) wait = 0;
+        if (timeoutUs == 0) wait = 0;
 
         pollfd fds[2] = {{s.inFd, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
-        int ready = poll(fds, 2, static_cast<int>(std::min<int64_t>(wait, 1 << 30)));
+        wait = std::min<int64_t>(wait, int64_t(1) << 40);
+        timespec limit{static_cast<time_t>(wait / 1000000), static_cast<long>(wait % 1000000) * 1000};
+        int ready = ppoll(fds, 2, wait < 0 ? nullptr : &limit, nullptr);
+        if (ready == 0 && wait > 0) {
+            int64_t late = static_cast<int64_t>(monotonicUs() - nowUs) - wait;
+            late = std::clamp<int64_t>(late, 0, kLatenessCapUs);
+            s.lateUs = (7 * s.lateUs + static_cast<uint64_t>(late)) / 8;
+        }
         now = nowMs();
         if (ready > 0 && (fds[1].revents & POLLIN)) {
             char signals[64];
@@ -394,7 +414,7 @@ bool TerminalDriver::waitEvent(InputEvent& event, int timeoutMs) {
         }
         s.decoder.advance(now);
         if (decoded()) return true;
-        if (timeoutMs == 0) {
+        if (timeoutUs == 0) {
             s.flushIfDue(now);
             return false;
         }
@@ -402,6 +422,10 @@ bool TerminalDriver::waitEvent(InputEvent& event, int timeoutMs) {
 }
 
 uint64_t TerminalDriver::nowMs() const { return monotonicMs(); }
+
+uint64_t TerminalDriver::nowUs() const { return monotonicUs(); }
+
+uint64_t TerminalDriver::wakeLatenessUs() const { return state_->lateUs; }
 
 uint64_t TerminalDriver::lastFrameMs() const { return state_->lastFrameMs; }
 

@@ -33,7 +33,10 @@ public:
     void present(const Screen& screen, const CursorState& cursor) override;
     void setTitle(const std::string& utf8) override;
     bool waitEvent(InputEvent& event, int timeoutMs) override;
+    bool waitEventUs(InputEvent& event, int64_t timeoutUs) override;
     uint64_t nowMs() const override;
+    uint64_t nowUs() const override;
+    uint64_t wakeLatenessUs() const override;
     uint64_t lastFrameMs() const override;
     bool framePending() const override;
     void shutdown() override;   // idempotent

@@ -154,6 +154,12 @@ int32_t dos_lseek(int handle, int32_t offset, int origin) {
     int whence = origin == DOS_SEEK_SET ? SEEK_SET : origin == DOS_SEEK_CUR ? SEEK_CUR
                : origin == DOS_SEEK_END ? SEEK_END : -1;
     if (whence < 0) return -1;
+    // An offset from the start that can be reported is taken at once (one
+    // system call, not two: a search seeks twice a millisecond).
+    if (whence == SEEK_SET && offset >= 0 && offset <= kLargestOffset) {
+        off_t at = lseek(fd, offset, SEEK_SET);
+        return at < 0 ? -1 : int32_t(at);
+    }
     off_t before = lseek(fd, 0, SEEK_CUR);
     off_t at = lseek(fd, offset, whence);
     if (at < 0) return -1;

@@ -14,13 +14,10 @@
 namespace qsys::gdi {
 namespace {
 
-// n copies of cell from at on: one cell, then copies of what is filled
-// already, doubling (a cell is 16 bytes; this is a handful of block copies).
+// n copies of cell from at on, a whole 16-byte cell at a store (a copy
+// member by member is four).
 void FillCells(qsys::display::Cell* at, int n, const qsys::display::Cell& cell) {
-    if (n <= 0) return;
-    at[0] = cell;
-    for (int done = 1; done < n; done *= 2)
-        std::memcpy(at + done, at, sizeof(cell) * static_cast<size_t>(std::min(done, n - done)));
+    for (int i = 0; i < n; ++i) std::memcpy(static_cast<void*>(at + i), &cell, sizeof cell);
 }
 
 // Handles of objects start above the system-colour brushes (COLOR_x + 1).

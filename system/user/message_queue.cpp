@@ -82,15 +82,22 @@ bool TakePaint(MSG* msg, HWND filter, UINT min, UINT max) {
     return true;
 }
 
+// The time timers are compared with: ahead by the usual lateness of the
+// driver's waits, so that a timer comes on time and not that much later.
+uint64_t TimerClockUs() {
+    WindowManager& wm = WM();
+    return wm.driver ? wm.driver->nowUs() + wm.driver->wakeLatenessUs() : 0;
+}
+
 bool TakeTimer(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
     if (!InRange(WM_TIMER, min, max)) return false;
-    uint64_t now = NowMs();
+    uint64_t now = TimerClockUs();
     Timer* due = nullptr;
     for (Timer& t : WM().timers)
         if (t.due <= now && (!filter || t.hwnd == filter) && (!due || t.due < due->due)) due = &t;
     if (!due) return false;
     *msg = Stamp(MSG{due->hwnd, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc), 0, {0, 0}});
-    if (remove) due->due = now + due->elapseMs;
+    if (remove) due->due = NowUs() + 1000 * uint64_t(due->elapseMs);
     return true;
 }
 
@@ -116,12 +123,13 @@ bool TakeMessage(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
     return false;
 }
 
-int TimeToNextTimer(HWND filter) {
-    uint64_t now = NowMs();
-    int best = -1;
+// Microseconds, or -1 without a timer.
+int64_t TimeToNextTimer(HWND filter) {
+    uint64_t now = TimerClockUs();
+    int64_t best = -1;
     for (const Timer& t : WM().timers) {
         if (filter && t.hwnd != filter) continue;
-        int wait = t.due <= now ? 0 : static_cast<int>(std::min<uint64_t>(t.due - now, 1 << 30));
+        int64_t wait = t.due <= now ? 0 : static_cast<int64_t>(std::min<uint64_t>(t.due - now, uint64_t(1) << 40));
         if (best < 0 || wait < best) best = wait;
     }
     return best;
@@ -189,8 +197,8 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
         }
         PresentScreen();
         InputEvent event;
-        int timeout = TimeToNextTimer(hwnd);
-        if (wm.driver->waitEvent(event, timeout)) HandleInputEvent(event);
+        int64_t timeout = TimeToNextTimer(hwnd);
+        if (wm.driver->waitEventUs(event, timeout)) HandleInputEvent(event);
         else if (timeout < 0 || wm.driver->closed()) DriverGone();
     }
 }

@@ -1,4 +1,5 @@
-// Timers on the driver's monotonic clock, 1 ms resolution.  Each timer has
+// Timers on the driver's monotonic clock, due in microseconds: an elapse of
+// 1 ms ends 1000 us after the timer was set.  Each timer has
 // at most one WM_TIMER pending: it is made when the message is taken.
 #include <algorithm>
 
@@ -25,7 +26,7 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc) {
             if (t.hwnd == hwnd && t.id == id) {
                 t.elapseMs = elapse;
                 t.proc = proc;
-                t.due = NowMs() + elapse;
+                t.due = NowUs() + 1000 * uint64_t(elapse);
                 return id ? id : 1;
             }
     } else {
@@ -33,7 +34,7 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc) {
         id = wm.nextTimerId++;
         if (wm.nextTimerId == 0) wm.nextTimerId = 1;
     }
-    wm.timers.push_back(Timer{hwnd, id, elapse, proc, NowMs() + elapse});
+    wm.timers.push_back(Timer{hwnd, id, elapse, proc, NowUs() + 1000 * uint64_t(elapse)});
     return hwnd && id == 0 ? 1 : id;
 }
 

@@ -183,6 +183,7 @@ bool NextRawInput(InputEvent& event, int timeoutMs);
 void SetOverlayPainter(void (*painter)(Screen&));
 // Milliseconds on the driver's clock.
 uint64_t NowMs();
+uint64_t NowUs();
 
 // Activates a top-level window (WM_NCACTIVATE, WM_ACTIVATE, focus).
 void ActivateWindow(HWND hwnd);

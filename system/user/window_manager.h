@@ -16,7 +16,7 @@ struct Timer {
     UINT id = 0;
     UINT elapseMs = 1;
     TIMERPROC proc = nullptr;
-    uint64_t due = 0;
+    uint64_t due = 0;   // NowUs()
 };
 
 struct Caret {

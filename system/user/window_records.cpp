@@ -113,6 +113,7 @@ bool IsShownOnScreen(const Window& window) {
 Screen& SharedScreen() { return WM().screen; }
 display::Driver* CurrentDriver() { return WM().driver; }
 uint64_t NowMs() { return WM().driver ? WM().driver->nowMs() : 0; }
+uint64_t NowUs() { return WM().driver ? WM().driver->nowUs() : 0; }
 display::ColorDepth DisplayColorDepth() {
     return WM().driver ? WM().driver->colorDepth() : display::ColorDepth::Palette256;
 }
