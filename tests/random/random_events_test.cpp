@@ -127,7 +127,10 @@ protected:
         static const char digits[] = "0123456789abcdef";
         const bool hex = cellShows(10 + 3 * i, static_cast<char32_t>(digits[value >> 4])) &&
                          cellShows(11 + 3 * i, static_cast<char32_t>(digits[value & 15]));
-        const bool text = value >= 33 && value <= 126 && cellShows(59 + i, value);
+        // The character column shows a byte outside 32..127 as a blank, and
+        // 127 as the font's glyph for it: a blank cell there still shows the byte.
+        const char32_t glyph = value == 127 ? U'\u2302' : (value >= 32 && value < 127 ? value : U' ');
+        const bool text = cellShows(59 + i, glyph);
         return hex || text;
     }
 
