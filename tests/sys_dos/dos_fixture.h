@@ -173,6 +173,16 @@ inline std::string CurrentDir(uint8_t drive, uint16_t function = 0x7147) {
     return regs.carry ? "!" + std::to_string(regs.ax) : std::string(buffer);
 }
 
+// The content of the file a DOS name opens, or "(none)".
+inline std::string ContentOf(const std::string& dosName) {
+    int handle = dos_open(dosName.c_str(), DOS_OPEN_READ);
+    if (handle < 0) return "(none)";
+    char buffer[64] = {};
+    int got = dos_read(handle, buffer, sizeof buffer - 1);
+    dos_close(handle);
+    return got < 0 ? "(read failed)" : std::string(buffer, size_t(got));
+}
+
 inline void SelectDisk(char letter) {
     DosRegisters regs{};
     regs.ax = 0x0E00;

@@ -6,16 +6,6 @@
 
 namespace {
 
-// The content of the file a DOS name opens, or "(none)".
-std::string ContentOf(const std::string& dosName) {
-    int handle = dos_open(dosName.c_str(), DOS_OPEN_READ);
-    if (handle < 0) return "(none)";
-    char buffer[64] = {};
-    int got = dos_read(handle, buffer, sizeof buffer - 1);
-    dos_close(handle);
-    return got < 0 ? "(read failed)" : std::string(buffer, size_t(got));
-}
-
 std::string DosFormOfRoot(const std::string& hostRoot) {
     std::string dos = "C:";
     for (char c : hostRoot) dos += c == '/' ? '\\' : c;

@@ -6,15 +6,6 @@
 
 namespace {
 
-std::string ContentOf(const std::string& dosName) {
-    int handle = dos_open(dosName.c_str(), DOS_OPEN_READ);
-    if (handle < 0) return "(none)";
-    char buffer[64] = {};
-    int got = dos_read(handle, buffer, sizeof buffer - 1);
-    dos_close(handle);
-    return std::string(buffer, size_t(got < 0 ? 0 : got));
-}
-
 std::string CommandLineOf(const std::string& argument) {
     const char* argv[] = {"quillon", argument.c_str()};
     return qsys::dos::BuildCommandLine(2, argv);
