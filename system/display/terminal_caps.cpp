@@ -77,6 +77,7 @@ TerminalLookup DescribeTerminal(int fd, bool utf8, TerminalDescription& out) {
     f.hideCursor = capability("civis");
     out.enterScreen = capability("smcup");
     out.leaveScreen = capability("rmcup");
+    out.clearScreen = capability("clear");
     out.attrsOff = capability("sgr0");
     out.titles = titlesSupported();
     return TerminalLookup::Ok;

@@ -13,6 +13,7 @@ struct TerminalDescription {
     TerminalFeatures features;
     std::string enterScreen;    // the alternate screen
     std::string leaveScreen;
+    std::string clearScreen;    // blank and home, for a way out without an alternate screen
     std::string attrsOff;       // every attribute and colour back to the default
     std::string autoWrapOff;    // so that the last column holds the cursor
     std::string autoWrapOn;

@@ -270,10 +270,13 @@ TerminalDriver::TerminalDriver() : state_(std::make_unique<TerminalState>()) {
     const TerminalDescription& t = s.terminal;
     s.writer = FrameWriter(t.features);
     s.modesOn = t.enterScreen + t.autoWrapOff + kModesOn + (t.titles ? kTitlePush : "");
-    // The cancel first ends a sequence a signal may have cut short.
+    // The cancel first ends a sequence a signal may have cut short.  A
+    // terminal without an alternate screen is left blank, the cursor home,
+    // rather than with our last frame under the shell's next lines.
     s.reset = std::string("\x18") + (t.titles ? kTitlePop : "") + kModesOff +
               (t.features.scrollRegions ? "\x1b[r" : "") + (t.features.sideMargins ? "\x1b[?69l" : "") +
-              t.autoWrapOn + t.attrsOff + t.features.showCursor + t.leaveScreen;
+              t.autoWrapOn + t.attrsOff + t.features.showCursor +
+              (t.leaveScreen.empty() ? t.clearScreen : t.leaveScreen);
     InstallTerminalSignals(s.outFd, s.saved, s.reset);
     termios settings = rawSettings(s.saved);
     tcsetattr(s.inFd, TCSADRAIN, &settings);

@@ -66,6 +66,25 @@ TEST(TerminalEndToEnd, QuitAfterSuspendAndContinueLeavesThePlainTerminal) {
     QuitAndExpectAPlainShell(term);
 }
 
+// A terminal without an alternate screen (the Linux console) is left blank
+// for the shell: nothing of the last frame stays under its next lines.
+TEST(TerminalEndToEnd, QuitWithoutAnAlternateScreenLeavesABlankScreen) {
+    std::string file = e2e::WriteFile("console.bin", e2e::Counting(4096));
+    qtest::PtyTerminal term(100, 40);
+    ASSERT_TRUE(term.start({"/bin/sh", "-c", "\"$0\" \"$1\"; echo after; sleep 5", QUILLON_BINARY, file},
+                           {"TERM=linux"}));
+    ASSERT_TRUE(term.waitForText("Offset:")) << term.screenText();
+    term.settle();
+    term.write("\x1b[1;3S");   // Alt+F4
+    ASSERT_TRUE(term.waitForText("Are you sure you want to quit?")) << term.screenText();
+    term.enter();
+    ASSERT_TRUE(term.waitForText("after")) << term.screenText();
+    term.settle();
+    EXPECT_EQ(term.rowText(0).rfind("after", 0), 0u) << term.screenText();
+    for (int row = 1; row < 40; ++row)
+        EXPECT_EQ(term.rowText(row).find_first_not_of(' '), std::string::npos) << "row " << row << "\n" << term.screenText();
+}
+
 // A resize sends one frame, laid out at the new size: nothing of the old
 // layout is drawn first.
 TEST(TerminalEndToEnd, AResizeIsOneFrameAtTheNewSize) {
