@@ -15,12 +15,14 @@ int16_t ClampToShort(int value) {
     return static_cast<int16_t>(value > INT16_MAX ? INT16_MAX : value);
 }
 
-// True when the lines per unit would give the bar more than 32767
-// positions, so that its range was cut to 32767.
-bool RangeIsCut() {
-    return editor.scrollScale > 1 &&
-           editor.fileSize / (16 * static_cast<int32_t>(editor.scrollScale)) + 1 > INT16_MAX;
+// The bar's range for the lines per unit, before a 16-bit bar's limit.
+int32_t RangeForScale() {
+    if (editor.scrollScale == 1) return editor.lastTopLine;
+    return editor.fileSize / (16 * static_cast<int32_t>(editor.scrollScale)) + 1;
 }
+
+// True when the range was cut to 32767 positions.
+bool RangeIsCut() { return RangeForScale() > INT16_MAX; }
 
 // The line a thumb position shows.  On a cut range the positions spread
 // over 0 ... lastTopLine, the last one showing the last page; rounding up
@@ -66,14 +68,11 @@ int16_t ScrollPosFor(FileOffset line) {
 void ComputeScrollRanges() {
     editor.lastTopLine = editor.fileSize / 16 - editor.pageLines + 2;
     if (editor.lastTopLine < 0) editor.lastTopLine = 0;
-    int32_t range;
-    if (editor.lastTopLine < kLinesPerUnitLimit) {
+    if (editor.lastTopLine < kLinesPerUnitLimit)
         editor.scrollScale = 1;
-        range = editor.lastTopLine;
-    } else {
+    else
         editor.scrollScale = static_cast<int16_t>(editor.lastTopLine / kLinesPerUnitLimit + 1);
-        range = editor.fileSize / (16 * static_cast<int32_t>(editor.scrollScale)) + 1;
-    }
+    int32_t range = RangeForScale();
     // A 16-bit bar cannot count further; the thumb never needs more.
     if (range > INT16_MAX) range = INT16_MAX;
     editor.scrollMax = static_cast<int16_t>(range <= 0 ? 1 : range);
