@@ -20,9 +20,6 @@ constexpr int kOkButton = 7;
 constexpr int kCancelButton = 8;
 constexpr int kHiddenBox = 10;
 
-constexpr uint16_t kDirectoryAttribute = 0x10;
-constexpr uint16_t kHiddenAndSystem = 0x06;
-
 // Kept while the dialog is up.
 uint8_t lastGoodDrive = 0;
 char patternBuffer[kNameCapacity];

@@ -18,10 +18,7 @@ namespace {
 
 constexpr int kReadOnlyColumn = 40;
 constexpr int kReadOnlyWidth = 10;
-constexpr uint16_t kHiddenAndSystem = 6;
-constexpr uint16_t kSystemAttribute = 0x04;
-constexpr uint16_t kDirectoryAttribute = 0x10;
-constexpr uint16_t kAnyEntry = 0x16;   // hidden, system and directory entries too
+constexpr uint16_t kAnyEntry = kHiddenAndSystem | kDirectoryAttribute;   // hidden, system and directory entries too
 
 // The name handed over, cut to fit the buffer.
 void CopyName(char* to, const char* from) {

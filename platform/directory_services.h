@@ -7,6 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// Entry attributes, as searches take and report them.
+constexpr uint16_t kSystemAttribute = 0x04;
+constexpr uint16_t kDirectoryAttribute = 0x10;
+constexpr uint16_t kHiddenAndSystem = 0x06;
+
 // The record of a long-name search: the find data the long-name services
 // fill (318 bytes), followed by the search handle the program keeps.
 #pragma pack(push, 1)
