@@ -57,25 +57,31 @@ bool ReadAll(int fd, std::vector<uint8_t>& out) {
 }
 
 // The journal, opened and locked against another instance of the program;
-// `created` tells whether it is new.  -1 when it cannot be.
+// `created` tells whether it is new.  -1 when it cannot be.  A journal that
+// another instance replaced while this one waited for the lock is let go
+// and the one now under the name taken instead.
 int OpenJournal(const std::string& path, bool create, bool& created) {
-    created = false;
-    const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW;
-    int fd = open(path.c_str(), flags);
-    if (fd < 0 && errno == ENOENT && create) {
-        fd = open(path.c_str(), flags | O_CREAT | O_EXCL, 0600);
-        created = fd >= 0;
-        if (fd < 0 && errno == EEXIST) fd = open(path.c_str(), flags);
-    }
-    if (fd < 0) return -1;
-    int locked;
-    do locked = flock(fd, LOCK_EX);
-    while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
+    for (;;) {
+        created = false;
+        const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW;
+        int fd = open(path.c_str(), flags);
+        if (fd < 0 && errno == ENOENT && create) {
+            fd = open(path.c_str(), flags | O_CREAT | O_EXCL, 0600);
+            created = fd >= 0;
+            if (fd < 0 && errno == EEXIST) fd = open(path.c_str(), flags);
+        }
+        if (fd < 0) return -1;
+        int locked;
+        do locked = flock(fd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        struct stat held {}, named {};
+        if (locked != 0 || fstat(fd, &held) != 0) {
+            close(fd);
+            return -1;
+        }
+        if (lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) return fd;
         close(fd);
-        return -1;
     }
-    return fd;
 }
 
 // Replaces the journal by a fresh one holding these bytes: a new file,

@@ -5,7 +5,11 @@
 
 #include <sys/stat.h>
 
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <thread>
 
 #include "dos_fixture.h"
 
@@ -210,6 +214,29 @@ TEST_F(JournalStore, ATornTailIsCutBeforeTheNextRecord) {
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].state, State::Committed);
     EXPECT_EQ(records[1].before[0], 0x30);
+}
+
+TEST_F(JournalStore, AMarkThatWaitedForTheLockLandsInTheJournalThatReplacedTheOne) {
+    Record r = MakeRecord(0, 2, 0x10);
+    ASSERT_TRUE(AppendRecord(r));
+    std::string path;
+    for (const auto& e : std::filesystem::directory_iterator(JournalDirectory())) path = e.path();
+    // Another instance holds the journal while the mark waits for it, and
+    // replaces it by a fresh copy, as an append that trims does.
+    int held = open(path.c_str(), O_RDWR);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    bool marked = false;
+    std::thread marker([&] { marked = AppendMark(r.file, r.sequence, State::Committed); });
+    usleep(100 * 1000);
+    std::filesystem::copy_file(path, path + ".new");
+    ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+    flock(held, LOCK_UN);
+    close(held);
+    marker.join();
+    EXPECT_TRUE(marked);
+    std::vector<Record> records = LoadRecords(r.file);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].state, State::Committed) << "the mark went into the replaced journal";
 }
 
 }  // namespace
