@@ -149,26 +149,30 @@ bool AppendRecord(Record& record) {
     const std::vector<uint8_t> entry = EncodeRecord(record);
 
     // What stays: this file's records, newest last, within the limits once
-    // the new record is added.
-    std::vector<std::vector<uint8_t>> kept;
+    // the new record is added.  They are encoded again only when the journal
+    // is written afresh.
+    std::vector<const Record*> kept;
     size_t keptBytes = 0;
     bool dropped = contents.validLength != bytes.size();   // a torn tail goes too
     for (auto r = contents.records.rbegin(); r != contents.records.rend(); ++r) {
-        std::vector<uint8_t> encoded = Encode(*r);
+        const size_t size = SettledSize(*r);
         if (!r->file.sameFile(record.file) || kept.size() + 1 >= kMaxRecords ||
-            keptBytes + encoded.size() + entry.size() > kMaxBytes) {
+            keptBytes + size + entry.size() > kMaxBytes) {
             dropped = true;
             continue;
         }
-        keptBytes += encoded.size();
-        kept.push_back(std::move(encoded));
+        keptBytes += size;
+        kept.push_back(&*r);
     }
     bool ok;
     if (entry.size() > kMaxBytes) {
         ok = false;
     } else if (dropped) {
         std::vector<uint8_t> fresh;
-        for (auto k = kept.rbegin(); k != kept.rend(); ++k) fresh.insert(fresh.end(), k->begin(), k->end());
+        for (auto k = kept.rbegin(); k != kept.rend(); ++k) {
+            const std::vector<uint8_t> encoded = Encode(**k);
+            fresh.insert(fresh.end(), encoded.begin(), encoded.end());
+        }
         fresh.insert(fresh.end(), entry.begin(), entry.end());
         ok = Replace(path, fresh);
     } else {

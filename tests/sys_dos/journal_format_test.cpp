@@ -57,6 +57,20 @@ TEST(JournalFormat, RecordsAndMarksReadBackAsWritten) {
     EXPECT_EQ(c.records[2].state, State::Pending);
 }
 
+TEST(JournalFormat, ASettledSizeIsTheSizeOfTheRecordAndItsMark) {
+    Record pending = MakeRecord(1, 5, 0x10);
+    Record settled = MakeRecord(2, 0, 0x20);
+    settled.state = State::Resolved;
+    Record longPath = MakeRecord(3, 7, 0x30);
+    longPath.file.path.assign(70000, 'p');   // cut to what its length can say
+    longPath.state = State::Committed;
+    for (const Record& r : {pending, settled, longPath}) {
+        size_t size = EncodeRecord(r).size();
+        if (r.state != State::Pending) size += EncodeMark(r.sequence, r.state).size();
+        EXPECT_EQ(SettledSize(r), size) << r.sequence;
+    }
+}
+
 TEST(JournalFormat, AnEntryCutShortAnywhereIsNeverRead) {
     std::vector<uint8_t> whole;
     Append(whole, EncodeRecord(MakeRecord(1, 5, 0x11)));
