@@ -34,6 +34,11 @@ bool KnownState(uint8_t state) {
            state == uint8_t(State::Resolved);
 }
 
+// A path longer than its 16-bit length can say is cut.
+size_t StoredPathLength(const Record& record) {
+    return record.file.path.size() > 0xFFFF ? 0xFFFF : record.file.path.size();
+}
+
 }  // namespace
 
 uint32_t Crc32(const uint8_t* data, size_t size) {
@@ -60,13 +65,18 @@ std::vector<uint8_t> EncodeRecord(const Record& record) {
     Put(out, record.offset, 8);
     Put(out, static_cast<uint64_t>(record.savedAt), 8);
     Put(out, record.before.size(), 4);
-    const size_t pathLength = record.file.path.size() > 0xFFFF ? 0xFFFF : record.file.path.size();
+    const size_t pathLength = StoredPathLength(record);
     Put(out, pathLength, 2);
     out.insert(out.end(), record.file.path.begin(), record.file.path.begin() + pathLength);
     out.insert(out.end(), record.before.begin(), record.before.end());
     out.insert(out.end(), record.after.begin(), record.after.end());
     PutCrc(out, 0);
     return out;
+}
+
+size_t SettledSize(const Record& record) {
+    return kRecordFixed + StoredPathLength(record) + 2 * record.before.size() + 4 +
+           (record.state == State::Pending ? 0 : kMarkSize);
 }
 
 std::vector<uint8_t> EncodeMark(uint32_t sequence, State state) {

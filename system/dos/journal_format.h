@@ -49,6 +49,9 @@ struct Record {
 
 std::vector<uint8_t> EncodeRecord(const Record& record);
 std::vector<uint8_t> EncodeMark(uint32_t sequence, State state);
+// The bytes the record takes when written again as it stands: its record,
+// and a mark unless it is pending.
+size_t SettledSize(const Record& record);
 
 struct Contents {
     std::vector<Record> records;   // in the order written, marks applied

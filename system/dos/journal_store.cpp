@@ -57,25 +57,31 @@ bool ReadAll(int fd, std::vector<uint8_t>& out) {
 }
 
 // The journal, opened and locked against another instance of the program;
-// `created` tells whether it is new.  -1 when it cannot be.
+// `created` tells whether it is new.  -1 when it cannot be.  A journal that
+// another instance replaced while this one waited for the lock is let go
+// and the one now under the name taken instead.
 int OpenJournal(const std::string& path, bool create, bool& created) {
-    created = false;
-    const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW;
-    int fd = open(path.c_str(), flags);
-    if (fd < 0 && errno == ENOENT && create) {
-        fd = open(path.c_str(), flags | O_CREAT | O_EXCL, 0600);
-        created = fd >= 0;
-        if (fd < 0 && errno == EEXIST) fd = open(path.c_str(), flags);
-    }
-    if (fd < 0) return -1;
-    int locked;
-    do locked = flock(fd, LOCK_EX);
-    while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
+    for (;;) {
+        created = false;
+        const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW;
+        int fd = open(path.c_str(), flags);
+        if (fd < 0 && errno == ENOENT && create) {
+            fd = open(path.c_str(), flags | O_CREAT | O_EXCL, 0600);
+            created = fd >= 0;
+            if (fd < 0 && errno == EEXIST) fd = open(path.c_str(), flags);
+        }
+        if (fd < 0) return -1;
+        int locked;
+        do locked = flock(fd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        struct stat held {}, named {};
+        if (locked != 0 || fstat(fd, &held) != 0) {
+            close(fd);
+            return -1;
+        }
+        if (lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) return fd;
         close(fd);
-        return -1;
     }
-    return fd;
 }
 
 // Replaces the journal by a fresh one holding these bytes: a new file,
@@ -143,26 +149,30 @@ bool AppendRecord(Record& record) {
     const std::vector<uint8_t> entry = EncodeRecord(record);
 
     // What stays: this file's records, newest last, within the limits once
-    // the new record is added.
-    std::vector<std::vector<uint8_t>> kept;
+    // the new record is added.  They are encoded again only when the journal
+    // is written afresh.
+    std::vector<const Record*> kept;
     size_t keptBytes = 0;
     bool dropped = contents.validLength != bytes.size();   // a torn tail goes too
     for (auto r = contents.records.rbegin(); r != contents.records.rend(); ++r) {
-        std::vector<uint8_t> encoded = Encode(*r);
+        const size_t size = SettledSize(*r);
         if (!r->file.sameFile(record.file) || kept.size() + 1 >= kMaxRecords ||
-            keptBytes + encoded.size() + entry.size() > kMaxBytes) {
+            keptBytes + size + entry.size() > kMaxBytes) {
             dropped = true;
             continue;
         }
-        keptBytes += encoded.size();
-        kept.push_back(std::move(encoded));
+        keptBytes += size;
+        kept.push_back(&*r);
     }
     bool ok;
     if (entry.size() > kMaxBytes) {
         ok = false;
     } else if (dropped) {
         std::vector<uint8_t> fresh;
-        for (auto k = kept.rbegin(); k != kept.rend(); ++k) fresh.insert(fresh.end(), k->begin(), k->end());
+        for (auto k = kept.rbegin(); k != kept.rend(); ++k) {
+            const std::vector<uint8_t> encoded = Encode(**k);
+            fresh.insert(fresh.end(), encoded.begin(), encoded.end());
+        }
         fresh.insert(fresh.end(), entry.begin(), entry.end());
         ok = Replace(path, fresh);
     } else {

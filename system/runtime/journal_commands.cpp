@@ -12,20 +12,12 @@
 
 #include "dos/journal_store.h"
 #include "dos/range_write.h"
+#include "runtime/options.h"
 
 namespace qsys {
 namespace {
 
 namespace journal = dos::journal;
-
-// The name as given, with control bytes shown as '?': a name never reaches
-// the terminal as a control sequence.
-std::string Printable(const char* name) {
-    std::string text(name);
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return text;
-}
 
 std::string SavedTime(int64_t when) {
     const time_t t = static_cast<time_t>(when);
@@ -50,7 +42,7 @@ bool OpenWithSaves(const char* path, int flags, int& fd, struct stat& st, std::v
                    FILE* err) {
     fd = open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        fprintf(err, "quillon: %s: %s\n", Printable(path).c_str(), fd < 0 ? strerror(errno) : "not a regular file");
+        fprintf(err, "quillon: %s: %s\n", Escaped(path).c_str(), fd < 0 ? strerror(errno) : "not a regular file");
         if (fd >= 0) close(fd);
         return false;
     }
@@ -76,7 +68,7 @@ int RunUndoCommand(const char* path, FILE* out, FILE* err) {
     struct stat st {};
     std::vector<journal::Record> saves;
     if (!OpenWithSaves(path, O_RDWR, fd, st, saves, err)) return 1;
-    const std::string name = Printable(path);
+    const std::string name = Escaped(path);
     if (saves.empty()) {
         fprintf(err, "quillon: %s: nothing to undo\n", name.c_str());
         close(fd);
@@ -111,7 +103,7 @@ int RunJournalCommand(const char* path, FILE* out, FILE* err) {
     struct stat st {};
     std::vector<journal::Record> saves;
     if (!OpenWithSaves(path, O_RDONLY, fd, st, saves, err)) return 1;
-    const std::string name = Printable(path);
+    const std::string name = Escaped(path);
     if (saves.empty()) {
         fprintf(out, "no save of %s can be undone\n", name.c_str());
     } else {

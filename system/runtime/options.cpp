@@ -8,11 +8,23 @@
 namespace qsys {
 namespace {
 
-// The word as it may be shown on a terminal: printable UTF-8 stays, every
-// other byte is written as \xHH.
-std::string Quoted(std::string_view word) {
+// The word as an error shows it.
+std::string Quoted(std::string_view word) { return "'" + Escaped(word) + "'"; }
+
+bool Is(const char* name, std::string_view word) { return name && word == name; }
+
+ParsedArguments Error(std::string text) {
+    ParsedArguments parsed;
+    parsed.outcome = ParsedArguments::Outcome::Error;
+    parsed.error = std::move(text);
+    return parsed;
+}
+
+}  // namespace
+
+std::string Escaped(std::string_view word) {
     static const char kHex[] = "0123456789abcdef";
-    std::string out = "'";
+    std::string out;
     for (size_t i = 0; i < word.size();) {
         const display::Utf8Step step = display::decodeUtf8(word.substr(i));
         const bool printable = step.kind == display::Utf8Step::Kind::Char && step.ch >= 0x20 &&
@@ -28,19 +40,8 @@ std::string Quoted(std::string_view word) {
             ++i;
         }
     }
-    return out + "'";
+    return out;
 }
-
-bool Is(const char* name, std::string_view word) { return name && word == name; }
-
-ParsedArguments Error(std::string text) {
-    ParsedArguments parsed;
-    parsed.outcome = ParsedArguments::Outcome::Error;
-    parsed.error = std::move(text);
-    return parsed;
-}
-
-}  // namespace
 
 ParsedArguments ParseArguments(std::span<const char* const> words, std::span<const CommandOption> options) {
     ParsedArguments parsed;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace qsys {
 
@@ -35,6 +36,11 @@ struct ParsedArguments {
 // starting with '-' or a second file name is an error.  Words quoted in an
 // error are shown with control bytes escaped.
 ParsedArguments ParseArguments(std::span<const char* const> words, std::span<const CommandOption> options);
+
+// The word as it may be shown on a terminal: printable UTF-8 stays, every
+// other byte (a control, C1 ones included, or a byte of no character) is
+// written as \xHH.
+std::string Escaped(std::string_view word);
 
 // The options' lines of a usage text ("  -h, --help   show this help ...").
 void PrintOptionLines(std::FILE* out, std::span<const CommandOption> options);

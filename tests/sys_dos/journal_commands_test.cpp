@@ -120,4 +120,19 @@ TEST_F(JournalCommands, TheListShowsWhatCanBeUndoneNewestFirst) {
     EXPECT_NE(missing.err.find("No such file"), std::string::npos) << missing.err;
 }
 
+TEST_F(JournalCommands, AFileNameNeverReachesTheTerminalAsAControlSequence) {
+    // C0 controls, a C1 control in UTF-8 and one as a lone byte; a printable
+    // non-ASCII letter stays as it is.
+    path = Host("a\x1b]2;x\x07\xc2\x9b" "2J\x9b" "3J\xc3\xa9.bin");
+    for (auto command : {qsys::RunJournalCommand, qsys::RunUndoCommand}) {
+        Run run = Call(command);
+        EXPECT_EQ(run.code, 1);
+        for (unsigned char c : run.err.substr(0, run.err.size() - 1))
+            EXPECT_FALSE(c < 0x20 || c == 0x7F) << run.err;
+        EXPECT_EQ(run.err.find("\x9b"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("\\x1b]2;x\\x07\\xc2\\x9b2J\\x9b3J\xc3\xa9.bin: No such file"), std::string::npos)
+            << run.err;
+    }
+}
+
 }  // namespace

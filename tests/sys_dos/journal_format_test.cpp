@@ -5,7 +5,11 @@
 
 #include <sys/stat.h>
 
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <thread>
 
 #include "dos_fixture.h"
 
@@ -51,6 +55,20 @@ TEST(JournalFormat, RecordsAndMarksReadBackAsWritten) {
     EXPECT_EQ(first.state, State::Committed);
     EXPECT_EQ(c.records[1].state, State::Undone);
     EXPECT_EQ(c.records[2].state, State::Pending);
+}
+
+TEST(JournalFormat, ASettledSizeIsTheSizeOfTheRecordAndItsMark) {
+    Record pending = MakeRecord(1, 5, 0x10);
+    Record settled = MakeRecord(2, 0, 0x20);
+    settled.state = State::Resolved;
+    Record longPath = MakeRecord(3, 7, 0x30);
+    longPath.file.path.assign(70000, 'p');   // cut to what its length can say
+    longPath.state = State::Committed;
+    for (const Record& r : {pending, settled, longPath}) {
+        size_t size = EncodeRecord(r).size();
+        if (r.state != State::Pending) size += EncodeMark(r.sequence, r.state).size();
+        EXPECT_EQ(SettledSize(r), size) << r.sequence;
+    }
 }
 
 TEST(JournalFormat, AnEntryCutShortAnywhereIsNeverRead) {
@@ -210,6 +228,29 @@ TEST_F(JournalStore, ATornTailIsCutBeforeTheNextRecord) {
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].state, State::Committed);
     EXPECT_EQ(records[1].before[0], 0x30);
+}
+
+TEST_F(JournalStore, AMarkThatWaitedForTheLockLandsInTheJournalThatReplacedTheOne) {
+    Record r = MakeRecord(0, 2, 0x10);
+    ASSERT_TRUE(AppendRecord(r));
+    std::string path;
+    for (const auto& e : std::filesystem::directory_iterator(JournalDirectory())) path = e.path();
+    // Another instance holds the journal while the mark waits for it, and
+    // replaces it by a fresh copy, as an append that trims does.
+    int held = open(path.c_str(), O_RDWR);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    bool marked = false;
+    std::thread marker([&] { marked = AppendMark(r.file, r.sequence, State::Committed); });
+    usleep(100 * 1000);
+    std::filesystem::copy_file(path, path + ".new");
+    ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+    flock(held, LOCK_UN);
+    close(held);
+    marker.join();
+    EXPECT_TRUE(marked);
+    std::vector<Record> records = LoadRecords(r.file);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].state, State::Committed) << "the mark went into the replaced journal";
 }
 
 }  // namespace
