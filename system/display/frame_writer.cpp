@@ -161,14 +161,17 @@ void FrameWriter::setPen(const Pen& pen, std::string& out) {
     // Attributes and the terminal's own colours (-1) come back by a reset.
     bool reset = !penKnown_ || (pen_.attr & ~pen.attr) != 0 || (pen.fg < 0 && pen_.fg >= 0) ||
                  (pen.bg < 0 && pen_.bg >= 0);
-    std::string params;
+    // The parameters go straight into out (a 24-bit pair would not fit a
+    // short string's own buffer).
+    out += "\x1b[";
+    const size_t start = out.size();
     auto add = [&](const char* text) {
-        if (!params.empty()) params += ';';
-        params += text;
+        if (out.size() > start) out += ';';
+        out += text;
     };
     auto addNumber = [&](int n) {
-        if (!params.empty()) params += ';';
-        appendNumber(params, n);
+        if (out.size() > start) out += ';';
+        appendNumber(out, n);
     };
     if (reset) add("0");
     uint8_t newAttr = reset ? pen.attr : static_cast<uint8_t>(pen.attr & ~pen_.attr);
@@ -199,8 +202,7 @@ void FrameWriter::setPen(const Pen& pen, std::string& out) {
     };
     if (reset || pen.fg != pen_.fg) color(pen.fg, false);
     if (reset || pen.bg != pen_.bg) color(pen.bg, true);
-    out += "\x1b[";
-    out += params == "0" ? "" : params;
+    if (out.size() == start + 1 && out.back() == '0') out.pop_back();   // a reset alone: CSI m
     out += 'm';
     pen_ = pen;
     penKnown_ = true;
