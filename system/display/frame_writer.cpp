@@ -227,15 +227,13 @@ void FrameWriter::moveTo(int x, int y, std::string& out) {
         bool fullRegion = regionTop_ == 0 && regionBottom_ == h - 1;
         bool inside = regionTop_ >= 0 && cursorY_ >= regionTop_ && cursorY_ <= regionBottom_ && y >= regionTop_ &&
                       y <= regionBottom_;
-        std::string vertical;
+        std::string vertical;   // stays empty when no relative row move will do
         int dy = y - cursorY_;
         if (dy != 0) {
-            if (!fullRegion && !inside) vertical = std::string(64, ' ');   // not possible: never shorter
-            else if (dy == 1) vertical = "\n";
-            else vertical = dy > 0 ? csi(dy, 'B') : csi(-dy, 'A');
+            if (fullRegion || inside) vertical = dy == 1 ? "\n" : dy > 0 ? csi(dy, 'B') : csi(-dy, 'A');
             if (features_.rowAddress) {
                 std::string vpa = csi(y + 1, 'd');
-                if (vpa.size() < vertical.size()) vertical = vpa;
+                if (vertical.empty() || vpa.size() < vertical.size()) vertical = vpa;
             }
         }
         std::string horizontal;
@@ -251,7 +249,8 @@ void FrameWriter::moveTo(int x, int y, std::string& out) {
                 if (cha.size() < horizontal.size()) horizontal = cha;
             }
         }
-        if (vertical.size() + horizontal.size() < best.size()) best = vertical + horizontal;
+        if ((dy == 0 || !vertical.empty()) && vertical.size() + horizontal.size() < best.size())
+            best = vertical + horizontal;
     }
     out += best;
     cursorX_ = x;
