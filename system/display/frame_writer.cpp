@@ -456,13 +456,13 @@ void FrameWriter::writeRow(const Screen& next, int y, int w, std::string& out) {
         }
         int end = x + 1;
         for (;;) {
-            while (end < w && !(next.at(end, y) == shown_.at(end, y))) ++end;
+            while (end < w && !same(want[end], have[end])) ++end;
             int gap = end;
-            while (gap < w && gap - end < kMaxRewrittenGap && next.at(gap, y) == shown_.at(gap, y)) ++gap;
-            if (gap >= w || gap == end || next.at(gap, y) == shown_.at(gap, y)) break;
+            while (gap < w && gap - end < kMaxRewrittenGap && same(want[gap], have[gap])) ++gap;
+            if (gap >= w || gap == end || same(want[gap], have[gap])) break;
             bool samePen = true;
             for (int i = end; i < gap && samePen; ++i)
-                samePen = next.at(i, y).ch < 0x7F && penFor(next.at(i, y)) == penFor(next.at(end - 1, y));
+                samePen = want[i].ch < 0x7F && penFor(want[i]) == penFor(want[end - 1]);
             if (!samePen) break;
             end = gap;
         }
