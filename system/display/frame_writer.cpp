@@ -161,14 +161,17 @@ void FrameWriter::setPen(const Pen& pen, std::string& out) {
     // Attributes and the terminal's own colours (-1) come back by a reset.
     bool reset = !penKnown_ || (pen_.attr & ~pen.attr) != 0 || (pen.fg < 0 && pen_.fg >= 0) ||
                  (pen.bg < 0 && pen_.bg >= 0);
-    std::string params;
+    // The parameters go straight into out (a 24-bit pair would not fit a
+    // short string's own buffer).
+    out += "\x1b[";
+    const size_t start = out.size();
     auto add = [&](const char* text) {
-        if (!params.empty()) params += ';';
-        params += text;
+        if (out.size() > start) out += ';';
+        out += text;
     };
     auto addNumber = [&](int n) {
-        if (!params.empty()) params += ';';
-        appendNumber(params, n);
+        if (out.size() > start) out += ';';
+        appendNumber(out, n);
     };
     if (reset) add("0");
     uint8_t newAttr = reset ? pen.attr : static_cast<uint8_t>(pen.attr & ~pen_.attr);
@@ -199,8 +202,7 @@ void FrameWriter::setPen(const Pen& pen, std::string& out) {
     };
     if (reset || pen.fg != pen_.fg) color(pen.fg, false);
     if (reset || pen.bg != pen_.bg) color(pen.bg, true);
-    out += "\x1b[";
-    out += params == "0" ? "" : params;
+    if (out.size() == start + 1 && out.back() == '0') out.pop_back();   // a reset alone: CSI m
     out += 'm';
     pen_ = pen;
     penKnown_ = true;
@@ -225,15 +227,13 @@ void FrameWriter::moveTo(int x, int y, std::string& out) {
         bool fullRegion = regionTop_ == 0 && regionBottom_ == h - 1;
         bool inside = regionTop_ >= 0 && cursorY_ >= regionTop_ && cursorY_ <= regionBottom_ && y >= regionTop_ &&
                       y <= regionBottom_;
-        std::string vertical;
+        std::string vertical;   // stays empty when no relative row move will do
         int dy = y - cursorY_;
         if (dy != 0) {
-            if (!fullRegion && !inside) vertical = std::string(64, ' ');   // not possible: never shorter
-            else if (dy == 1) vertical = "\n";
-            else vertical = dy > 0 ? csi(dy, 'B') : csi(-dy, 'A');
+            if (fullRegion || inside) vertical = dy == 1 ? "\n" : dy > 0 ? csi(dy, 'B') : csi(-dy, 'A');
             if (features_.rowAddress) {
                 std::string vpa = csi(y + 1, 'd');
-                if (vpa.size() < vertical.size()) vertical = vpa;
+                if (vertical.empty() || vpa.size() < vertical.size()) vertical = vpa;
             }
         }
         std::string horizontal;
@@ -249,7 +249,8 @@ void FrameWriter::moveTo(int x, int y, std::string& out) {
                 if (cha.size() < horizontal.size()) horizontal = cha;
             }
         }
-        if (vertical.size() + horizontal.size() < best.size()) best = vertical + horizontal;
+        if ((dy == 0 || !vertical.empty()) && vertical.size() + horizontal.size() < best.size())
+            best = vertical + horizontal;
     }
     out += best;
     cursorX_ = x;
@@ -455,13 +456,13 @@ void FrameWriter::writeRow(const Screen& next, int y, int w, std::string& out) {
         }
         int end = x + 1;
         for (;;) {
-            while (end < w && !(next.at(end, y) == shown_.at(end, y))) ++end;
+            while (end < w && !same(want[end], have[end])) ++end;
             int gap = end;
-            while (gap < w && gap - end < kMaxRewrittenGap && next.at(gap, y) == shown_.at(gap, y)) ++gap;
-            if (gap >= w || gap == end || next.at(gap, y) == shown_.at(gap, y)) break;
+            while (gap < w && gap - end < kMaxRewrittenGap && same(want[gap], have[gap])) ++gap;
+            if (gap >= w || gap == end || same(want[gap], have[gap])) break;
             bool samePen = true;
             for (int i = end; i < gap && samePen; ++i)
-                samePen = next.at(i, y).ch < 0x7F && penFor(next.at(i, y)) == penFor(next.at(end - 1, y));
+                samePen = want[i].ch < 0x7F && penFor(want[i]) == penFor(want[end - 1]);
             if (!samePen) break;
             end = gap;
         }

@@ -153,7 +153,7 @@ struct TerminalState {
 
     void flush(const Screen& screen, uint64_t now);
     void flushIfDue(uint64_t now);
-    uint64_t frameDueAt() const;
+    uint64_t frameDueAt(uint64_t now) const;
     bool readSize(int& w, int& h) const;
     void resize(int w, int h, uint64_t now);
     void resume();
@@ -184,8 +184,7 @@ void TerminalState::flush(const Screen& screen, uint64_t now) {
     ++flushes;
 }
 
-uint64_t TerminalState::frameDueAt() const {
-    uint64_t now = monotonicMs();
+uint64_t TerminalState::frameDueAt(uint64_t now) const {
     bool answering = inputAt > 0 && now <= inputAt + kAnswerMs;
     uint64_t due = answering ? std::min(nextFrameAt, lastFrameMs + kAnswerGapMs) : nextFrameAt;
     if (awaitingLayout && (pending.width() != width || pending.height() != height))
@@ -194,7 +193,7 @@ uint64_t TerminalState::frameDueAt() const {
 }
 
 void TerminalState::flushIfDue(uint64_t now) {
-    if (!framePending || now < frameDueAt()) return;
+    if (!framePending || now < frameDueAt(now)) return;
     if (!pump.ready()) {
         // Earlier output is still on its way (a slow terminal): skip this
         // frame, never wait for the terminal.
@@ -315,7 +314,7 @@ void TerminalDriver::present(const Screen& screen, const CursorState& cursor) {
     if (fits) s.awaitingLayout = false;
     // A frame that may go out now is written from the caller's screen; only
     // one that must wait is kept.
-    if (fits && now >= s.frameDueAt() && s.pump.ready()) {
+    if (fits && now >= s.frameDueAt(now) && s.pump.ready()) {
         s.flush(screen, now);
         return;
     }
@@ -367,7 +366,7 @@ bool TerminalDriver::waitEventUs(InputEvent& event, int64_t timeoutUs) {
             if (wait < 0 || d < wait) wait = d;
         };
         if (auto due = s.decoder.deadline()) sooner(*due);
-        if (s.framePending) sooner(s.frameDueAt());
+        if (s.framePending) sooner(s.frameDueAt(now));
         if (timeoutUs == 0) wait = 0;
 
         pollfd fds[2] = {{s.inFd, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};

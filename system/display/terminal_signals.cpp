@@ -90,14 +90,21 @@ void install(int sig, void (*handler)(int), int flags) {
     sigaction(sig, &action, &g_previous[sig]);
 }
 
-}  // namespace
-
-void SetTerminalReset(const std::string& reset) {
+void storeReset(const std::string& reset) {
     size_t n = std::min(reset.size(), sizeof g_reset);
     g_resetLength = 0;
     std::memcpy(g_reset, reset.data(), n);
     g_resetLength = n;
 }
+
+void suspend() {
+    // A shell without job control starts us with SIGTSTP ignored: nothing
+    // could continue a stopped process there.
+    if (!g_installed || g_previous[SIGTSTP].sa_handler == SIG_IGN) return;
+    raise(SIGTSTP);
+}
+
+}  // namespace
 
 bool InstallTerminalSignals(int terminalFd, const termios& saved, const std::string& reset) {
     if (g_installed) return false;
@@ -105,7 +112,7 @@ bool InstallTerminalSignals(int terminalFd, const termios& saved, const std::str
     g_terminalFd = terminalFd;
     g_saved = saved;
     g_held = false;
-    SetTerminalReset(reset);
+    storeReset(reset);
     forEachFatal([](int sig) { install(sig, onFatal, SA_RESETHAND); });
     for (int sig : kIgnoredSignals) install(sig, SIG_IGN, 0);
     install(SIGTSTP, onStop, SA_RESTART);
@@ -126,16 +133,9 @@ void RemoveTerminalSignals() {
     g_pipe[0] = g_pipe[1] = -1;
 }
 
-void SuspendTerminal() {
-    // A shell without job control starts us with SIGTSTP ignored: nothing
-    // could continue a stopped process there.
-    if (!g_installed || g_previous[SIGTSTP].sa_handler == SIG_IGN) return;
-    raise(SIGTSTP);
-}
-
 bool SuspendForKey(const InputEvent& event) {
     bool ctrlZ = event.type == InputEvent::Type::Key && event.ch == 0x1A && event.mods == ModCtrl && !event.pasted;
-    if (ctrlZ) SuspendTerminal();
+    if (ctrlZ) suspend();
     return ctrlZ;
 }
 

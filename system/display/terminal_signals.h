@@ -18,14 +18,11 @@ constexpr char kSignalContinued = 'C';
 // Installs the handlers (once; the previous ones are kept for Remove).
 // reset is written to terminalFd before the saved settings are restored.
 bool InstallTerminalSignals(int terminalFd, const termios& saved, const std::string& reset);
-// Replaces the reset string (it is built once terminfo has described the terminal).
-void SetTerminalReset(const std::string& reset);
 void RemoveTerminalSignals();
-// Stops the process as SIGTSTP does: the terminal restored, and on SIGCONT
-// the driver is told through the pipe to take it over and repaint it.
-void SuspendTerminal();
 // Raw mode turns the terminal's own Ctrl+Z off: the driver passes each
 // decoded event here, which suspends for Ctrl+Z and says it was taken.
+// The process stops as SIGTSTP stops it, the terminal restored; on SIGCONT
+// the driver is told through the pipe to take it over and repaint it.
 bool SuspendForKey(const InputEvent& event);
 int SignalPipeFd();
 // True while output must wait: the process is being stopped or is dying.

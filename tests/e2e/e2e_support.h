@@ -76,6 +76,12 @@ inline bool WaitForRowStart(qtest::PtyTerminal& term, int y, const std::string& 
     return true;
 }
 
+// Asks to quit (Alt+F4) and waits for the question.
+inline bool AskToQuit(qtest::PtyTerminal& term) {
+    term.write("\x1b[1;3S");
+    return term.waitForText("Are you sure you want to quit?");
+}
+
 // Every mode the program switched on was switched off again.
 inline void ExpectTerminalRestored(const qtest::PtyTerminal& term) {
     const std::string& out = term.rawOutput();

@@ -61,8 +61,7 @@ TEST(SignalsEndToEnd, PipeAndFileSizeSignalsAreIgnored) {
     ASSERT_TRUE(term.sendSignal(SIGXFSZ));
     int status = 0;
     EXPECT_FALSE(term.waitExit(&status, 300));
-    term.write("\x1b[1;3S");   // Alt+F4: still answering
-    EXPECT_TRUE(term.waitForText("Are you sure you want to quit?")) << term.screenText();
+    EXPECT_TRUE(e2e::AskToQuit(term)) << term.screenText();   // still answering
 }
 
 TEST(SignalsEndToEnd, CtrlZStopsAndContinueRepaintsEverything) {
@@ -82,8 +81,7 @@ TEST(SignalsEndToEnd, CtrlZStopsAndContinueRepaintsEverything) {
     EXPECT_NE(term.rowText(1).find("File"), std::string::npos);
     EXPECT_NE(term.rowText(0).find("Quillon"), std::string::npos);
     // The keyboard is ours again.
-    term.write("\x1b[1;3S");
-    EXPECT_TRUE(term.waitForText("Are you sure you want to quit?")) << term.screenText();
+    EXPECT_TRUE(e2e::AskToQuit(term)) << term.screenText();
     term.enter();
     int status = 0;
     ASSERT_TRUE(term.waitExit(&status));

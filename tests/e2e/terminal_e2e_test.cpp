@@ -18,8 +18,7 @@ void StartUnderShell(qtest::PtyTerminal& term, const std::string& file) {
 }
 
 void QuitAndExpectAPlainShell(qtest::PtyTerminal& term) {
-    term.write("\x1b[1;3S");   // Alt+F4
-    ASSERT_TRUE(term.waitForText("Are you sure you want to quit?")) << term.screenText();
+    ASSERT_TRUE(e2e::AskToQuit(term)) << term.screenText();
     term.enter();
     ASSERT_TRUE(term.waitForText("line50")) << term.screenText();
     term.settle();
@@ -75,8 +74,7 @@ TEST(TerminalEndToEnd, QuitWithoutAnAlternateScreenLeavesABlankScreen) {
                            {"TERM=linux"}));
     ASSERT_TRUE(term.waitForText("Offset:")) << term.screenText();
     term.settle();
-    term.write("\x1b[1;3S");   // Alt+F4
-    ASSERT_TRUE(term.waitForText("Are you sure you want to quit?")) << term.screenText();
+    ASSERT_TRUE(e2e::AskToQuit(term)) << term.screenText();
     term.enter();
     ASSERT_TRUE(term.waitForText("after")) << term.screenText();
     term.settle();
