@@ -76,6 +76,18 @@ inline bool WaitForRowStart(qtest::PtyTerminal& term, int y, const std::string& 
     return true;
 }
 
+// Waits until the file holds the bytes: a save flushes its journal and the
+// file to the disk after the question has gone from the screen, which on a
+// loaded machine may outlast a quiet terminal.
+inline bool WaitForFile(qtest::PtyTerminal& term, const std::string& path, const std::vector<uint8_t>& bytes,
+                        int timeoutMs = 5000) {
+    for (int waited = 0; ReadFile(path) != bytes; waited += 20) {
+        if (waited >= timeoutMs) return false;
+        term.pump(20);
+    }
+    return true;
+}
+
 // Asks to quit (Alt+F4) and waits for the question.
 inline bool AskToQuit(qtest::PtyTerminal& term) {
     term.write("\x1b[1;3S");

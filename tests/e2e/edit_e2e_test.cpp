@@ -59,6 +59,7 @@ TEST(EditEndToEnd, OkWritesExactlyTheTypedBytes) {
     std::vector<uint8_t> expected = original;
     expected[2] = 0x41;
     expected[5] = 'Z';
+    e2e::WaitForFile(term, file, expected);
     EXPECT_EQ(e2e::ReadFile(file), expected);
 }
 
