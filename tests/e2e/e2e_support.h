@@ -90,7 +90,7 @@ inline bool WaitForFile(qtest::PtyTerminal& term, const std::string& path, const
 
 // Asks to quit (Alt+F4) and waits for the question.
 inline bool AskToQuit(qtest::PtyTerminal& term) {
-    term.write("\x1b[1;3S");
+    term.write("\x1b[1;3S");   // Alt+F4
     return term.waitForText("Are you sure you want to quit?");
 }
 

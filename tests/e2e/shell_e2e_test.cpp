@@ -34,8 +34,7 @@ TEST(ShellEndToEnd, CancelKeepsTheProgramRunning) {
     std::string file = e2e::WriteFile("cancel.bin", e2e::Counting(64));
     qtest::PtyTerminal term(100, 40);
     e2e::StartQuillon(term, {file});
-    term.write("\x1b[1;3S");   // Alt+F4
-    ASSERT_TRUE(term.waitForText("Are you sure you want to quit?")) << term.screenText();
+    ASSERT_TRUE(e2e::AskToQuit(term)) << term.screenText();
     term.esc();
     term.settle(300);
     EXPECT_EQ(term.screenText().find("Are you sure"), std::string::npos);
