@@ -208,7 +208,7 @@ void Paint(HWND hwnd, const ComboState& s) {
         COLORREF fore = !enabled ? GetSysColor(COLOR_GRAYTEXT) : focused ? look.selFore : look.fore;
         uint8_t attr = enabled ? 0 : GreyedAttributes();
         int textCols = std::max(0, size.cols - 1);
-        FillCells(hdc, 0, 0, textCols, size.rows, back);
+        FillFieldCells(hdc, 0, 0, textCols, size.rows, focused ? look.selFore : look.fore, back);
         if (s.list.valid(s.selected)) {
             const std::string& item = s.list.items[static_cast<size_t>(s.selected)];
             TextCells(hdc, 0, 0, std::string_view(item.data(), OffsetOfColumn(item, textCols)), fore, back, attr);
