@@ -121,17 +121,44 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     const HWND self = dc->hwnd;
     const COLORREF fg = dc->textColor, bg = dc->bkColor;
     const uint8_t attr = dc->textAttr;
+    // The common case in one pass: printable ASCII inside the clip, owned by
+    // the window (a repaint of a view, a tick of a search).  It stops at the
+    // first byte that is not, and the rest goes the general way from there.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    if (col >= first && col + count <= last) {
+        const HWND* owner = owners ? owners + col : nullptr;
+        qsys::display::Cell* out = cells + col;
+        const qsys::display::Cell pen{U' ', fg, bg, attr};
+        int done = 0;
+        if (opaque) {
+            for (; done < count; ++done) {
+                const unsigned char b = bytes[done];
+                if (b < 0x20 || b >= 0x7F || (owner && owner[done] != self)) break;
+                std::memcpy(static_cast<void*>(out + done), &pen, sizeof pen);   // one store, not four
+                out[done].ch = b;
+            }
+        } else {
+            for (; done < count; ++done) {
+                const unsigned char b = bytes[done];
+                if (b < 0x20 || b >= 0x7F || (owner && owner[done] != self)) break;
+                out[done].ch = b;
+                out[done].fg = fg;
+                out[done].attr = attr;
+            }
+        }
+        if (done == count) return TRUE;
+        // Only whole ASCII bytes were taken: the rest starts a character.
+        text += done;
+        count -= done;
+        col += done;
+    }
     ForEachTextCell(text, count, [&](char32_t ch, size_t) {
         if (col >= first && col < last && (!owners || owners[col] == self)) {
             qsys::display::Cell& cell = cells[col];
-            if (opaque) {
-                const qsys::display::Cell drawn{ch, fg, bg, attr};
-                std::memcpy(static_cast<void*>(&cell), &drawn, sizeof drawn);   // one store, not four
-            } else {
-                cell.ch = ch;
-                cell.fg = fg;
-                cell.attr = attr;
-            }
+            cell.ch = ch;
+            cell.fg = fg;
+            cell.attr = attr;
+            if (opaque) cell.bg = bg;
         }
         ++col;
     });
