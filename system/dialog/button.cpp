@@ -42,14 +42,12 @@ void Click(HWND hwnd) {
 
 void PaintPush(HWND hwnd, HDC hdc, const ButtonState& state, CellExtent size, bool focused) {
     COLORREF face = GetSysColor(COLOR_BTNFACE);
-    bool enabled = IsWindowEnabled(hwnd);
-    COLORREF text = enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT);
-    uint8_t attr = enabled ? 0 : GreyedAttributes();
+    const auto [text, attr] = TextLookOf(hwnd, GetSysColor(COLOR_BTNTEXT));
     FillCells(hdc, 0, 0, size.cols, size.rows, face);
     std::string label = WindowTextOf(hwnd);
     int labelCols = LabelWidth(label);
     bool isDefault = EffectiveDefaultButton(GetParent(hwnd)) == hwnd;
-    bool bracketed = enabled || GreyedButtonsBracketed();
+    bool bracketed = IsWindowEnabled(hwnd) || GreyedButtonsBracketed();
     const char* open = !bracketed ? " " : isDefault ? "<" : "[";
     const char* close = !bracketed ? " " : isDefault ? ">" : "]";
     int pad = labelCols + 4 <= size.cols ? 1 : 0;
@@ -69,9 +67,7 @@ void PaintPush(HWND hwnd, HDC hdc, const ButtonState& state, CellExtent size, bo
 
 void PaintCheck(HWND hwnd, HDC hdc, const ButtonState& state, CellExtent size, bool focused) {
     COLORREF back = GetSysColor(COLOR_WINDOW);
-    bool enabled = IsWindowEnabled(hwnd);
-    COLORREF text = enabled ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT);
-    uint8_t attr = enabled ? 0 : GreyedAttributes();
+    const auto [text, attr] = TextLookOf(hwnd, GetSysColor(COLOR_WINDOWTEXT));
     FillCells(hdc, 0, 0, size.cols, size.rows, back);
     int row = (size.rows - 1) / 2;
     bool radio = IsRadioKind(ButtonKind(hwnd));

@@ -203,12 +203,10 @@ void Paint(HWND hwnd, const ComboState& s) {
         CellExtent size = ClientCells(hwnd);
         bool focused = GetFocus() == hwnd;
         FieldLook look = FieldLookFor(COLOR_WINDOW);
-        bool enabled = IsWindowEnabled(hwnd);
         COLORREF back = focused ? look.selBack : look.back;
-        COLORREF fore = !enabled ? GetSysColor(COLOR_GRAYTEXT) : focused ? look.selFore : look.fore;
-        uint8_t attr = enabled ? 0 : GreyedAttributes();
+        const auto [fore, attr] = TextLookOf(hwnd, focused ? look.selFore : look.fore);
         int textCols = std::max(0, size.cols - 1);
-        FillCells(hdc, 0, 0, textCols, size.rows, back);
+        FillFieldCells(hdc, 0, 0, textCols, size.rows, focused ? look.selFore : look.fore, back);
         if (s.list.valid(s.selected)) {
             const std::string& item = s.list.items[static_cast<size_t>(s.selected)];
             TextCells(hdc, 0, 0, std::string_view(item.data(), OffsetOfColumn(item, textCols)), fore, back, attr);

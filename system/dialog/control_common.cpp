@@ -106,6 +106,11 @@ void FillCells(HDC hdc, int col, int row, int cols, int rows, COLORREF color) {
     DeleteObject(brush);
 }
 
+void FillFieldCells(HDC hdc, int col, int row, int cols, int rows, COLORREF fore, COLORREF back) {
+    SetTextColor(hdc, fore);
+    FillCells(hdc, col, row, cols, rows, back);
+}
+
 static void UseColours(HDC hdc, COLORREF fg, COLORREF bg) {
     SelectObject(hdc, GetStockObject(SYSTEM_FIXED_FONT));
     SetTextColor(hdc, fg);

@@ -67,6 +67,10 @@ bool IsClass(HWND hwnd, const char* name);
 void FillCells(HDC hdc, int col, int row, int cols, int rows, COLORREF color);
 // attr: display::CellAttr bits, for where colours run out (see control_look.h).
 void TextCells(HDC hdc, int col, int row, std::string_view text, COLORREF fg, COLORREF bg, uint8_t attr = 0);
+// A field's ground: blanks whose foreground is the field's text colour, so
+// that where reverse video stands for a dark ground they are reversed with
+// the text.
+void FillFieldCells(HDC hdc, int col, int row, int cols, int rows, COLORREF fore, COLORREF back);
 
 // Registers one of the system's window classes: its window extra bytes are
 // kExtraBytes, its background the system colour given.

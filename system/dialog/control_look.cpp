@@ -38,8 +38,10 @@ FieldLook FieldLookFor(int ground) {
     return look;
 }
 
-uint8_t GreyedAttributes() {
-    return user::DisplayColorDepth() == ColorDepth::None ? display::AttrDim : display::AttrNone;
+TextLook TextLookOf(HWND control, COLORREF enabledFore) {
+    if (IsWindowEnabled(control)) return {enabledFore, display::AttrNone};
+    const bool dim = user::DisplayColorDepth() == ColorDepth::None;
+    return {GetSysColor(COLOR_GRAYTEXT), dim ? display::AttrDim : display::AttrNone};
 }
 
 bool GreyedButtonsBracketed() { return user::DisplayColorDepth() != ColorDepth::None; }

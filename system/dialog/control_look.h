@@ -22,8 +22,13 @@ struct FieldLook {
 // ground: the field's ground with many colours (COLOR_WINDOW or COLOR_BTNFACE).
 FieldLook FieldLookFor(int ground);
 
-// The attributes of greyed text (to be drawn in COLOR_GRAYTEXT).
-uint8_t GreyedAttributes();
+// A control's text: enabledFore while it is enabled, greyed (COLOR_GRAYTEXT,
+// and dim where there is no colour) while not.
+struct TextLook {
+    COLORREF fore;
+    uint8_t attr;
+};
+TextLook TextLookOf(HWND control, COLORREF enabledFore);
 
 // False where a greyed push button is drawn without brackets.
 bool GreyedButtonsBracketed();

@@ -127,12 +127,9 @@ void Paint(HWND hwnd, const EditState& s) {
     if (hdc) {
         CellExtent size = ClientCells(hwnd);
         FieldLook look = FieldLookFor(COLOR_BTNFACE);
-        bool enabled = IsWindowEnabled(hwnd);
         COLORREF back = look.back;
-        COLORREF fore = enabled ? look.fore : GetSysColor(COLOR_GRAYTEXT);
-        uint8_t attr = enabled ? 0 : GreyedAttributes();
-        SetTextColor(hdc, look.fore);   // blanks of a reversed field are light on dark too
-        FillCells(hdc, 0, 0, size.cols, size.rows, back);
+        const auto [fore, attr] = TextLookOf(hwnd, look.fore);
+        FillFieldCells(hdc, 0, 0, size.cols, size.rows, look.fore, back);
         size_t first = OffsetOfColumn(s.text, s.scroll);
         size_t last = OffsetOfColumn(s.text, s.scroll + size.cols);
         size_t selStart = SelStart(s), selEnd = SelEnd(s);

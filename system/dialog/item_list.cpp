@@ -59,15 +59,14 @@ void PaintItems(HDC hdc, const ItemList& list, int top, int selected, int col, i
     COLORREF hiBack = focused ? look.selBack : look.idleBack;
     COLORREF hiFore = focused ? look.selFore : look.idleFore;
     uint8_t hiAttr = focused ? 0 : look.idleAttr;
-    SetTextColor(hdc, fore);   // blanks of a reversed field are light on dark too
-    FillCells(hdc, col, row, cols, rows, back);
+    FillFieldCells(hdc, col, row, cols, rows, fore, back);
     for (int r = 0; r < rows; ++r) {
         int index = top + r;
         if (!list.valid(index)) break;
         const std::string& item = list.items[static_cast<size_t>(index)];
         std::string_view shown(item.data(), OffsetOfColumn(item, cols));
         bool isSelected = index == selected;
-        if (isSelected) FillCells(hdc, col, row + r, cols, 1, hiBack);
+        if (isSelected) FillFieldCells(hdc, col, row + r, cols, 1, hiFore, hiBack);
         TextCells(hdc, col, row + r, shown, isSelected ? hiFore : fore, isSelected ? hiBack : back,
                   isSelected ? hiAttr : 0);
     }

@@ -27,9 +27,7 @@ void Paint(HWND hwnd) {
             PaintIcon(hdc, style, size);
         } else {
             COLORREF back = GetSysColor(COLOR_WINDOW);
-            bool enabled = IsWindowEnabled(hwnd);
-            COLORREF text = enabled ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT);
-            uint8_t attr = enabled ? 0 : GreyedAttributes();
+            const auto [text, attr] = TextLookOf(hwnd, GetSysColor(COLOR_WINDOWTEXT));
             FillCells(hdc, 0, 0, size.cols, size.rows, back);
             bool prefix = !(style & SS_NOPREFIX);
             std::string label = WindowTextOf(hwnd);

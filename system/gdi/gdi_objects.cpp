@@ -300,8 +300,8 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
                 ++col;
                 continue;
             }
-            int end = col + 1;
-            end = static_cast<int>(std::find_if(owners + end, owners + right, [self](HWND h) { return h != self; }) - owners);
+            const HWND* runEnd = std::find_if(owners + col, owners + right, [self](HWND h) { return h != self; });
+            const int end = static_cast<int>(runEnd - owners);
             FillCells(cells + col, end - col, blank);
             col = end;
         }

@@ -289,6 +289,7 @@ void Paint(HWND hwnd) {
     RECT text = {0, m.charHeight, client.right, client.bottom};
     FillRect(hdc, &text, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
     const int last = std::min(static_cast<int>(v.layout.lines.size()), v.top + m.textRows + 1);
+    const COLORREF linkColor = LinkColor();
     for (int i = v.top; i < last; ++i) {
         const LayoutLine& line = v.layout.lines[i];
         const int y = (1 + i - v.top) * m.charHeight;
@@ -296,7 +297,7 @@ void Paint(HWND hwnd) {
             const bool selected = piece.link >= 0 && piece.link == v.selected;
             COLORREF color = GetSysColor(COLOR_WINDOWTEXT);
             if (line.style != LineStyle::Text) color = GetSysColor(COLOR_HIGHLIGHT);
-            if (piece.link >= 0) color = LinkColor();
+            if (piece.link >= 0) color = linkColor;
             if (selected) {
                 color = GetSysColor(COLOR_HIGHLIGHTTEXT);
                 SetBkMode(hdc, OPAQUE);

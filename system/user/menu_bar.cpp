@@ -56,15 +56,19 @@ void PaintMenuBar(Window& window) {
     const Menu* menu = LookupMenu(window.menu);
     if (!menu) return;
     int highlighted = HighlightedBarItem(window);
+    const bool fewColors = FewColors();
     for (const BarSlot& slot : LayoutMenuBar(*menu, bar)) {
         const MenuItem& item = menu->items[slot.index];
         bool selected = slot.index == highlighted;
         bool greyed = (item.flags & MF_GRAYED) != 0;
+        // Few colours keep a greyed item apart by dimming, and its mnemonic
+        // would underline what cannot be chosen.
+        bool dimOnly = greyed && fewColors;
         Cell cell = blank;
         if (selected) {
             cell.fg = GetSysColor(greyed ? COLOR_GRAYTEXT : COLOR_HIGHLIGHTTEXT);
             cell.bg = GetSysColor(COLOR_HIGHLIGHT);
-            if (greyed && FewColors()) cell.attr = display::AttrDim;
+            if (dimOnly) cell.attr = display::AttrDim;
         } else if (greyed) {
             cell.fg = GetSysColor(COLOR_GRAYTEXT);
             cell.attr = display::AttrDim;
@@ -85,7 +89,7 @@ void PaintMenuBar(Window& window) {
         for (int i = 0; i < slot.cells; ++i) {
             Cell glyph = cell;
             glyph.ch = label.cells[i];
-            if (i == label.mnemonicIndex && !(greyed && FewColors())) glyph.attr |= display::AttrUnderline;
+            if (i == label.mnemonicIndex && !dimOnly) glyph.attr |= display::AttrUnderline;
             PutWindowCell(window, slot.left + i, bar.top, glyph);
         }
     }

@@ -51,6 +51,7 @@ void PaintPopup(Screen& screen, const CellRect& box, const Menu& menu, int selec
     border(right, box.top, U'┐');
     border(box.left, bottom, U'└');
     border(right, bottom, U'┘');
+    const bool fewColors = FewColors();
     for (int i = 0; i < static_cast<int>(menu.items.size()); ++i) {
         const MenuItem& item = menu.items[i];
         int row = box.top + 1 + i;
@@ -63,11 +64,14 @@ void PaintPopup(Screen& screen, const CellRect& box, const Menu& menu, int selec
         border(box.left, row, U'│');
         border(right, row, U'│');
         bool greyed = (item.flags & MF_GRAYED) != 0;
+        // Few colours keep a greyed item apart by dimming, and its mnemonic
+        // would underline what cannot be chosen.
+        bool dimOnly = greyed && fewColors;
         Cell cell = frame;
         if (i == selected) {
             cell.fg = GetSysColor(greyed ? COLOR_GRAYTEXT : COLOR_HIGHLIGHTTEXT);
             cell.bg = GetSysColor(COLOR_HIGHLIGHT);
-            if (greyed && FewColors()) cell.attr = display::AttrDim;
+            if (dimOnly) cell.attr = display::AttrDim;
         } else if (greyed) {
             cell.fg = GetSysColor(COLOR_GRAYTEXT);
             cell.attr = display::AttrDim;
@@ -78,7 +82,7 @@ void PaintPopup(Screen& screen, const CellRect& box, const Menu& menu, int selec
         for (int k = 0; k < static_cast<int>(label.cells.size()) && box.left + 2 + k < right; ++k) {
             Cell glyph = cell;
             glyph.ch = label.cells[k];
-            if (k == label.mnemonicIndex && !(greyed && FewColors())) glyph.attr |= display::AttrUnderline;
+            if (k == label.mnemonicIndex && !dimOnly) glyph.attr |= display::AttrUnderline;
             Put(screen, box.left + 2 + k, row, glyph);
         }
     }

@@ -97,7 +97,7 @@ bool TakeTimer(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
         if (t.due <= now && (!filter || t.hwnd == filter) && (!due || t.due < due->due)) due = &t;
     if (!due) return false;
     *msg = Stamp(MSG{due->hwnd, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc), 0, {0, 0}});
-    if (remove) due->due = NowUs() + 1000 * uint64_t(due->elapseMs);
+    if (remove) due->due = TimerDueIn(due->elapseMs);
     return true;
 }
 

@@ -7,6 +7,8 @@
 
 namespace qsys::user {
 
+uint64_t TimerDueIn(UINT elapseMs) { return NowUs() + 1000 * uint64_t(elapseMs); }
+
 void KillTimersOf(HWND hwnd) {
     auto& timers = WM().timers;
     timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
@@ -26,7 +28,7 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc) {
             if (t.hwnd == hwnd && t.id == id) {
                 t.elapseMs = elapse;
                 t.proc = proc;
-                t.due = NowUs() + 1000 * uint64_t(elapse);
+                t.due = TimerDueIn(elapse);
                 return id ? id : 1;
             }
     } else {
@@ -34,7 +36,7 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc) {
         id = wm.nextTimerId++;
         if (wm.nextTimerId == 0) wm.nextTimerId = 1;
     }
-    wm.timers.push_back(Timer{hwnd, id, elapse, proc, NowUs() + 1000 * uint64_t(elapse)});
+    wm.timers.push_back(Timer{hwnd, id, elapse, proc, TimerDueIn(elapse)});
     return hwnd && id == 0 ? 1 : id;
 }
 

@@ -120,6 +120,8 @@ void DestroyCaretOf(HWND hwnd);
 
 // Timers.
 void KillTimersOf(HWND hwnd);
+// The due time (NowUs()) of a timer that starts now and elapses after elapseMs.
+uint64_t TimerDueIn(UINT elapseMs);
 
 // Sends a message to a window procedure; 0 for a stale handle.
 LRESULT SendTo(Window& window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -166,6 +166,19 @@ TEST_P(ColorDepths, DialogControlsSelectionAndFocusStandApart) {
     }
 }
 
+// A field is one ground from its text to its end, the drop-down's arrow apart.
+TEST_P(ColorDepths, AComboBoxFieldIsOneGroundPastItsText) {
+    ui_->Menu('f', 'o');
+    ui::Spot drive = Where("[-c-]");
+    Shown text = Look(drive.x, drive.y), blank = Look(drive.x + 7, drive.y);
+    ASSERT_EQ(At(drive.x + 7, drive.y).ch, U' ') << ui::Screen(ui_->driver());
+    if (GetParam() == ColorDepth::None) {
+        EXPECT_EQ(blank.attr & display::AttrReverse, text.attr & display::AttrReverse);
+    } else {
+        EXPECT_EQ(blank.bg, text.bg) << Name(GetParam());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, ColorDepths,
                          testing::Values(ColorDepth::None, ColorDepth::Eight, ColorDepth::Sixteen,
                                          ColorDepth::Palette256));

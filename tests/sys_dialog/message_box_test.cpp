@@ -53,6 +53,25 @@ TEST(MessageBox, KeysTypedAheadOfItsFirstFrameAreDropped) {
     EXPECT_EQ(MessageBox(h.main, kQuit, "Exit", MB_OKCANCEL), IDOK);
 }
 
+// So is a click: one waiting on where Cancel comes up does not press it.
+TEST(MessageBox, AClickTypedAheadOfItsFirstFrameIsDropped) {
+    Harness h;
+    int col = -1, row = -1;
+    h.probe([&](HWND) {
+        row = FindRow("Cancel");
+        ASSERT_NE(row, -1);
+        col = static_cast<int>(H->driver.row(row).find("Cancel")) + 1;
+        H->key(VK_RETURN, '\r');
+    });
+    ASSERT_EQ(MessageBox(h.main, kQuit, "Exit", MB_OKCANCEL), IDOK);
+    ASSERT_NE(row, -1);
+    H->driver.setTypeAhead(true);
+    H->driver.pushClick(col, row);
+    H->driver.setTypeAhead(false);
+    H->key(VK_RETURN, '\r');
+    EXPECT_EQ(MessageBox(h.main, kQuit, "Exit", MB_OKCANCEL), IDOK);
+}
+
 TEST(MessageBox, LooksCentredWithIconTextAndButtons) {
     Harness h;
     int answer = 0;

@@ -93,6 +93,26 @@ TEST(ScrollBars, CallsClampAndBarsAreDrawn) {
     EXPECT_EQ(CellAt(w, kBarCol, kHorzRow).ch, U' ');   // the corner
 }
 
+// A range changed without a redraw is drawn by the next redrawing call,
+// even one that keeps the position.
+TEST(ScrollBars, ARedrawAfterAQuietRangeChangeMovesTheThumb) {
+    TestWindow::onScroll = [](HWND hwnd, UINT message, WPARAM code, LPARAM) {
+        if (message != WM_VSCROLL || code != SB_LINEDOWN) return;
+        SetScrollRange(hwnd, SB_VERT, 0, 1000, FALSE);
+        SetScrollPos(hwnd, SB_VERT, 50, TRUE);
+    };
+    TestWindow w([](HWND hwnd) {
+        SetScrollRange(hwnd, SB_VERT, 0, 100, TRUE);
+        SetScrollPos(hwnd, SB_VERT, 50, TRUE);
+    });
+    ASSERT_EQ(CellAt(w, kBarCol, 13).ch, U'█');
+    w.click(kBarCol, kBottomArrow);
+    w.idle();
+    TestWindow::onScroll = nullptr;
+    for (int row = kTopArrow + 1; row < kBottomArrow; ++row)
+        EXPECT_EQ(CellAt(w, kBarCol, row).ch, row == 4 ? U'█' : U'░') << row;
+}
+
 TEST(ScrollBars, EmptyRangeRemovesTheBarAndResizes) {
     RECT before = {}, after = {};
     TestWindow w([&](HWND hwnd) {

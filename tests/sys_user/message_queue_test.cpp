@@ -187,6 +187,26 @@ TEST_F(WmTest, SlotsAreReusedSoTheTableStaysSmall) {
     EXPECT_TRUE(IsWindow(main));
 }
 
+// Past the generations a slot can count, the slot is retired: its first
+// handle must not come back when the count would wrap.
+TEST_F(WmTest, AHandleNeverComesBackHoweverOftenItsSlotIsReused) {
+    HWND main = MakeMain();
+    auto makeChild = [main] {
+        return CreateWindow("TestClass", "", WS_CHILD, 0, 0, 8, 16, main, nullptr, nullptr, nullptr);
+    };
+    HWND first = makeChild();
+    ASSERT_TRUE(first);
+    DestroyWindow(first);
+    for (int i = 0; i < 70000; ++i) {
+        HWND child = makeChild();
+        ASSERT_NE(child, first) << i;
+        ASSERT_LT(reinterpret_cast<uintptr_t>(child), uintptr_t{1} << 31) << i;   // a positive 32-bit number
+        DestroyWindow(child);
+    }
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_TRUE(IsWindow(main));
+}
+
 TEST_F(WmTest, DestroyWindowSendsDestroyToParentThenChildren) {
     HWND main = MakeMain();
     HWND child = CreateWindow("TestClass", "", WS_CHILD | WS_VISIBLE, 0, 0, 80, 16, main,
