@@ -106,6 +106,33 @@ TEST_F(WmTest, TextOutNeverWritesAControlCharacter) {
         }
 }
 
+// A character a terminal shows wide, or not at all, would put its cursor out
+// of step with the cells: only one-cell characters reach a cell.
+TEST_F(WmTest, TextOutShowsOnlyCharactersOfOneCell) {
+    HWND hwnd = MakeMain();
+    struct Case {
+        const char* utf8;
+        char32_t shown;
+    } cases[] = {
+        {"\xc3\xa9", U'\u00E9'},      // Latin: one cell
+        {"\xe0\xa4\x95", U'\u0915'},  // Devanagari letter: one cell
+        {"\xe2\x96\xb2", U'\u25B2'},  // a geometric shape: one cell
+        {"\xcc\x81", 0xFFFD},         // a combining accent: no cell of its own
+        {"\xd8\x9c", 0xFFFD},         // an Arabic letter mark: zero width
+        {"\xe0\xa4\x81", 0xFFFD},     // a Devanagari sign that combines
+        {"\xcd\xb8", 0xFFFD},         // unassigned
+        {"\xe4\xb8\x80", 0xFFFD},     // a CJK ideograph: two cells
+        {"\xf0\x9f\x98\x80", 0xFFFD}, // an emoji: two cells
+    };
+    std::string text;   // each case one code point, so one cell
+    for (const Case& c : cases) text += c.utf8;
+    PaintText(hwnd, 0, 0, text);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    Pump();
+    qsys::display::Screen s = driver.screen();
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(s.at(static_cast<int>(i), 1).ch, cases[i].shown) << i;
+}
+
 TEST_F(WmTest, GetTextExtentCountsCodePoints) {
     HDC hdc = GetDC(nullptr);
     SelectObject(hdc, GetStockObject(SYSTEM_FIXED_FONT));
