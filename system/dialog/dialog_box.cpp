@@ -152,9 +152,7 @@ DialogState* CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& 
         state->savedFocus = GetNextDlgTabItem(hwnd, nullptr, FALSE);
         // The first focus selects an edit field's text, as Tab does: typing
         // replaces what the field was filled with.
-        HWND first = state->savedFocus;
-        if (first && (SendMessage(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
-            SendMessage(first, EM_SETSEL, 0, -1);
+        if (state->savedFocus) SelectAllText(state->savedFocus);
     } else {
         HWND focus = GetFocus();
         if (focus && focus != hwnd && IsInside(hwnd, focus)) state->savedFocus = focus;

@@ -74,10 +74,13 @@ bool TakesFocus(HWND control) {
     return true;
 }
 
+void SelectAllText(HWND control) {
+    if (SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessage(control, EM_SETSEL, 0, -1);
+}
+
 void FocusControl(HWND control) {
     SetFocus(control);
-    if (SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
-        SendMessage(control, EM_SETSEL, 0, -1);
+    SelectAllText(control);
 }
 
 HWND EffectiveDefaultButton(HWND dialog) {

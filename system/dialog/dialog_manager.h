@@ -42,6 +42,8 @@ std::vector<HWND> GroupOf(HWND control);
 // Visible by its own style (the dialog itself may still be hidden).
 bool IsShownInDialog(HWND control);
 bool TakesFocus(HWND control);
+// Selects the whole text of a control that takes a selection (an edit field).
+void SelectAllText(HWND control);
 // Gives the focus to a control the way the dialog keyboard does: an edit
 // field that receives it this way has its whole text selected.
 void FocusControl(HWND control);
