@@ -177,7 +177,7 @@ void TerminalState::flush(const Screen& screen, uint64_t now) {
     // terminal at once, and a click on what it shows may follow at once.
     int waiting = 0;
     bytesBeforeFrame = ioctl(inFd, FIONREAD, &waiting) == 0 && waiting > 0 ? static_cast<size_t>(waiting) : 0;
-    writeAll(pump.inputFd(), frame);
+    pump.send(frame);
     framePending = false;
     lastFrameMs = now;
     nextFrameAt = now + kFrameIntervalMs;
@@ -281,7 +281,7 @@ TerminalDriver::TerminalDriver() : state_(std::make_unique<TerminalState>()) {
     tcsetattr(s.inFd, TCSADRAIN, &settings);
     s.readSize(s.width, s.height);
     s.pending.resize(s.width, s.height);
-    writeAll(s.pump.inputFd(), s.modesOn);
+    s.pump.send(s.modesOn);
     s.frame.reserve(1 << 16);
     s.ok = true;
     g_active = this;
@@ -441,7 +441,7 @@ void TerminalDriver::shutdown() {
     if (!s.ok || s.shutDown) return;
     s.shutDown = true;
     if (s.framePending && s.pump.ready()) s.flush(s.pending, nowMs());
-    writeAll(s.pump.inputFd(), s.reset);
+    s.pump.send(s.reset);
     s.pump.stop(1000);
     tcsetattr(s.inFd, TCSADRAIN, &s.saved);
     RemoveTerminalSignals();

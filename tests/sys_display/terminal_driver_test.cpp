@@ -282,6 +282,49 @@ TEST(TerminalDriver, FlushesAreCappedAndTheLastFrameArrives) {
     EXPECT_NE(term.rawOutput().find("frame "), std::string::npos);
 }
 
+// A terminal that stops reading stalls nothing: frames that change every
+// cell go on being presented, none of them waits for the terminal, and the
+// latest one arrives once the terminal reads again.
+TEST(TerminalDriver, ATerminalThatStopsReadingStallsNothing) {
+    qtest::PtyTerminal term(100, 40);
+    ASSERT_TRUE(term.startFunction([] {
+        TerminalDriver driver;
+        Screen s(driver.width(), driver.height());
+        put(s, 0, 0, U"start");
+        driver.present(s, {false, 0, 0});
+        InputEvent e;
+        while (!(driver.waitEvent(e, -1) && e.type == InputEvent::Type::Key)) {
+        }
+        uint64_t start = driver.nowUs(), longest = 0;
+        int frames = 0;
+        while (driver.nowUs() - start < 300000) {
+            ++frames;
+            for (int y = 0; y < s.height(); ++y)
+                for (int x = 0; x < s.width(); ++x)
+                    s.at(x, y) = Cell{static_cast<char32_t>(U'a' + (x + y + frames) % 26),
+                                      (x + frames) % 2 ? 0xFF0000u : 0x0000FFu, 0xFFFFFF, AttrNone};
+            uint64_t before = driver.nowUs();
+            driver.present(s, {false, 0, 0});
+            driver.waitEvent(e, 1);
+            longest = std::max(longest, driver.nowUs() - before);
+        }
+        s = Screen(driver.width(), driver.height());
+        put(s, 0, 0, widen("done after " + std::to_string(frames) + " frames, longest " +
+                           std::to_string(longest / 1000) + " ms"));
+        driver.present(s, {false, 0, 0});
+        while (driver.framePending()) driver.waitEvent(e, 5);
+        driver.shutdown();
+        return frames > 100 && longest < 100000 ? 0 : 1;
+    }));
+    ASSERT_TRUE(term.waitForText("start"));
+    term.write("s");
+    usleep(600 * 1000);   // nothing read meanwhile
+    ASSERT_TRUE(term.waitForText("done after")) << term.screenText();
+    int status = -1;
+    ASSERT_TRUE(term.waitExit(&status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << term.rowText(0);
+}
+
 // The scheme's colours on terminals with 24-bit, 256 and 8 colours: white
 // on navy.  Index -1 is a colour sent as RGB.
 TEST(TerminalDriver, ColoursOnEachTerminalType) {
