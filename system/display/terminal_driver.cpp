@@ -55,6 +55,9 @@ TerminalDriver* g_active = nullptr;
 // A wake-up later than this is an overloaded machine, not the usual
 // lateness of a timed wait.
 constexpr int64_t kLatenessCapUs = 100;
+// A look for input that must not wait, this soon after a look that found
+// none, takes that answer: a busy loop peeks several times a millisecond.
+constexpr uint64_t kPeekReuseUs = 200;
 
 uint64_t monotonicUs() {
     using namespace std::chrono;
@@ -149,6 +152,7 @@ struct TerminalState {
     size_t bytesBeforeFrame = 0;
     int flushes = 0;
     uint64_t lateUs = 0;   // a running mean of how late timed waits ended
+    uint64_t idleSinceUs = 0;   // when the terminal was last found with no input waiting
     std::string frame;     // the bytes of one frame, kept for its capacity
 
     void flush(const Screen& screen, uint64_t now);
@@ -368,6 +372,12 @@ bool TerminalDriver::waitEventUs(InputEvent& event, int64_t timeoutUs) {
         if (auto due = s.decoder.deadline()) sooner(*due);
         if (s.framePending) sooner(s.frameDueAt(now));
         if (timeoutUs == 0) wait = 0;
+        if (timeoutUs == 0 && s.idleSinceUs && nowUs - s.idleSinceUs < kPeekReuseUs) {
+            s.decoder.advance(now);
+            if (decoded()) return true;
+            s.flushIfDue(now);
+            return false;
+        }
 
         pollfd fds[2] = {{s.inFd, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
         wait = std::min<int64_t>(wait, int64_t(1) << 40);
@@ -379,6 +389,7 @@ bool TerminalDriver::waitEventUs(InputEvent& event, int64_t timeoutUs) {
             s.lateUs = (7 * s.lateUs + static_cast<uint64_t>(late)) / 8;
         }
         now = nowMs();
+        s.idleSinceUs = ready == 0 ? monotonicUs() : 0;
         if (ready > 0 && (fds[1].revents & POLLIN)) {
             char signals[64];
             ssize_t n = read(SignalPipeFd(), signals, sizeof signals);

@@ -1,6 +1,8 @@
 // The run time's file calls on host files.  Handles are small numbers from 5
-// on (0 to 4 belong to the standard devices), each mapped to a host fd.
-// Only regular files are ever opened, and never in a way that can block.
+// on (0 to 4 belong to the standard devices), each mapped to a host fd and
+// a position of its own: a seek is no system call, a read or a write is one
+// at the handle's position.  Only regular files are ever opened, and never
+// in a way that can block.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +24,12 @@ constexpr int64_t kLargestOffset = INT32_MAX;
 std::vector<int>& HandleTable() {
     static std::vector<int> fds(kMaxHandles, -1);
     return fds;
+}
+
+// Each handle's position.
+std::vector<int64_t>& PositionTable() {
+    static std::vector<int64_t> positions(kMaxHandles, 0);
+    return positions;
 }
 
 // The host path each handle was opened by, as the journal records it.
@@ -129,6 +137,7 @@ int dos_open(const char* name, int accessCode) {
         return Failed(error);
     }
     table[slot] = fd;
+    PositionTable()[slot] = 0;
     PathTable()[slot] = host;
     return slot + kFirstHandle;
 }
@@ -151,22 +160,23 @@ int32_t dos_lseek(int handle, int32_t offset, int origin) {
     std::lock_guard guard(DosLock());
     int fd = HostFd(handle);
     if (fd < 0) return -1;
-    int whence = origin == DOS_SEEK_SET ? SEEK_SET : origin == DOS_SEEK_CUR ? SEEK_CUR
-               : origin == DOS_SEEK_END ? SEEK_END : -1;
-    if (whence < 0) return -1;
-    // An offset from the start that can be reported is taken at once (one
-    // system call, not two: a search seeks twice a millisecond).
-    if (whence == SEEK_SET && offset >= 0 && offset <= kLargestOffset) {
-        off_t at = lseek(fd, offset, SEEK_SET);
-        return at < 0 ? -1 : int32_t(at);
+    int64_t& position = PositionTable()[handle - kFirstHandle];
+    int64_t base;
+    switch (origin) {
+        case DOS_SEEK_SET: base = 0; break;
+        case DOS_SEEK_CUR: base = position; break;
+        case DOS_SEEK_END: {
+            struct stat st {};
+            if (fstat(fd, &st) != 0) return -1;
+            base = st.st_size;
+            break;
+        }
+        default: return -1;
     }
-    off_t before = lseek(fd, 0, SEEK_CUR);
-    off_t at = lseek(fd, offset, whence);
-    if (at < 0) return -1;
-    if (at > kLargestOffset) {
-        lseek(fd, before, SEEK_SET);   // an offset we cannot report is not taken
-        return -1;
-    }
+    // An offset before the start, or one we cannot report, is not taken.
+    const int64_t at = base + offset;
+    if (at < 0 || at > kLargestOffset) return -1;
+    position = at;
     return int32_t(at);
 }
 
@@ -175,14 +185,16 @@ int dos_read(int handle, void* buffer, unsigned count) {
     int fd = HostFd(handle);
     if (fd < 0 || (!buffer && count)) return -1;
     if (count > unsigned(INT32_MAX)) count = INT32_MAX;
+    int64_t& position = PositionTable()[handle - kFirstHandle];
     unsigned done = 0;
     while (done < count) {
-        ssize_t got = read(fd, static_cast<char*>(buffer) + done, count - done);
+        ssize_t got = pread(fd, static_cast<char*>(buffer) + done, count - done, static_cast<off_t>(position + done));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return -1;
         if (got == 0) break;
         done += unsigned(got);
     }
+    position += done;
     return int(done);
 }
 
@@ -190,13 +202,19 @@ int dos_write(int handle, const void* buffer, unsigned count) {
     std::lock_guard guard(DosLock());
     int fd = HostFd(handle);
     if (fd < 0 || (!buffer && count) || count > unsigned(INT32_MAX)) return -1;
+    int64_t& position = PositionTable()[handle - kFirstHandle];
     unsigned done = 0;
     while (done < count) {
-        ssize_t put = write(fd, static_cast<const char*>(buffer) + done, count - done);
+        ssize_t put = pwrite(fd, static_cast<const char*>(buffer) + done, count - done,
+                             static_cast<off_t>(position + done));
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return -1;
+        if (put <= 0) {
+            position += done;
+            return -1;
+        }
         done += unsigned(put);
     }
+    position += done;
     // The bytes must be on the disk before the write is reported as done.
     int synced;
     do synced = fdatasync(fd);
