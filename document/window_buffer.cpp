@@ -71,10 +71,18 @@ void LoadWindowAt(FileOffset offset) {
             got = dos_read(editor.fileHandle, editor.windowBuffer, kWindowSize);
         if (got < 0) got = 0;
         memset(editor.windowBuffer + got, 0, static_cast<size_t>(kWindowSize - got));
-        memcpy(editor.loadedBuffer, editor.windowBuffer, kWindowSize);
+        // The copy edits are measured against waits for the first edit: a
+        // search reads two windows a tick and edits none.
+        editor.loadedKept = 0;
         ForgetTypedBytes();
     }
     editor.windowBase = offset;
+}
+
+void KeepLoadedWindow() {
+    if (editor.loadedKept) return;
+    memcpy(editor.loadedBuffer, editor.windowBuffer, kWindowSize);
+    editor.loadedKept = 1;
 }
 
 bool WindowCovers(FileOffset first, FileOffset last) { return CoversBoth(first, last); }

@@ -8,6 +8,9 @@
 void CommitWindow();
 // Commits, then reads the window from the offset on.
 void LoadWindowAt(FileOffset offset);
+// Keeps a copy of the window as read, for edits to be measured against:
+// called before a byte of the window is changed.
+void KeepLoadedWindow();
 // True when both offsets are bytes of the window.
 bool WindowCovers(FileOffset first, FileOffset last);
 // WindowCovers(first, first + 16 * lines), computed without overflow near the

@@ -76,6 +76,7 @@ bool BringCursorIntoWindow() {
 }
 
 void StoreAtCursor(uint8_t value) {
+    KeepLoadedWindow();
     RememberTypedByte(editor.cursor, editor.editMode == 1 && editor.nibble == 0);
     editor.windowBuffer[editor.cursor - editor.windowBase] = value;
     editor.modified = 1;

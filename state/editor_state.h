@@ -47,6 +47,7 @@ struct EditorState {
     // The window buffer.
     uint8_t* windowBuffer = nullptr;
     uint8_t* loadedBuffer = nullptr;   // the window as read or saved: what edits are measured against
+    uint8_t loadedKept = 0;            // loadedBuffer holds it; copied at the first edit after a read
     FileOffset windowBase = 0;
     uint8_t modified = 0;
     uint8_t committing = 0;

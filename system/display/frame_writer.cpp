@@ -335,8 +335,9 @@ void FrameWriter::scrollIfWorth(const Screen& next, std::string& out) {
     votes_.assign(2 * maxShift + 1, 0);
     for (int y = 0; y < h; ++y) {
         if (now[y] == was[y]) continue;
+        int* vote = votes_.data() + maxShift;
         for (int d = std::max(-maxShift, -y); d <= std::min(maxShift, h - 1 - y); ++d)
-            if (d != 0 && now[y] == was[y + d]) ++votes_[d + maxShift];
+            vote[d] += now[y] == was[y + d];   // d == 0 never matches: the row changed
     }
     int shift = 0, bestVotes = 0;
     for (int d = 1; d <= maxShift; ++d)
@@ -376,12 +377,13 @@ void FrameWriter::scrollIfWorth(const Screen& next, std::string& out) {
     if (features_.sideMargins && features_.scrollCommands) {
         // What each column gains, the rows the scroll blanks included.
         columnGains_.assign(w, 0);
+        int* __restrict column = columnGains_.data();
         for (int y = top; y <= bottom; ++y) {
             if (y >= rows.first && y <= rows.last) {
-                const int8_t* gain = &gains_[static_cast<size_t>(y) * w];
-                for (int x = 0; x < w; ++x) columnGains_[x] += gain[x];
+                const int8_t* __restrict gain = &gains_[static_cast<size_t>(y) * w];
+                for (int x = 0; x < w; ++x) column[x] += gain[x];
             } else {
-                for (int x = 0; x < w; ++x) columnGains_[x] -= same(next.at(x, y), shown_.at(x, y));
+                for (int x = 0; x < w; ++x) column[x] -= same(next.at(x, y), shown_.at(x, y));
             }
         }
         Range columns = bestRange(columnGains_, 0, w);

@@ -372,12 +372,9 @@ bool TerminalDriver::waitEventUs(InputEvent& event, int64_t timeoutUs) {
         if (auto due = s.decoder.deadline()) sooner(*due);
         if (s.framePending) sooner(s.frameDueAt(now));
         if (timeoutUs == 0) wait = 0;
-        if (timeoutUs == 0 && s.idleSinceUs && nowUs - s.idleSinceUs < kPeekReuseUs) {
-            s.decoder.advance(now);
-            if (decoded()) return true;
-            s.flushIfDue(now);
+        // Not while a sequence is cut short: its rest may be waiting.
+        if (timeoutUs == 0 && s.idleSinceUs && nowUs - s.idleSinceUs < kPeekReuseUs && !s.decoder.deadline())
             return false;
-        }
 
         pollfd fds[2] = {{s.inFd, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
         wait = std::min<int64_t>(wait, int64_t(1) << 40);
@@ -417,6 +414,8 @@ bool TerminalDriver::waitEventUs(InputEvent& event, int64_t timeoutUs) {
             const bool before = s.bytesBeforeFrame > 0;
             ssize_t n = read(s.inFd, bytes, before ? std::min(s.bytesBeforeFrame, sizeof bytes) : sizeof bytes);
             if (n > 0) {
+                // A read that did not fill the buffer emptied the terminal's queue.
+                if (!before && static_cast<size_t>(n) < sizeof bytes) s.idleSinceUs = monotonicUs();
                 s.lastReadMs = before ? s.lastFrameMs : std::max(now, s.lastFrameMs + 1);
                 s.bytesBeforeFrame -= std::min(s.bytesBeforeFrame, static_cast<size_t>(n));
                 s.decoder.feed(std::string_view(bytes, static_cast<size_t>(n)), now);

@@ -183,6 +183,7 @@ TEST_F(Opening, OpeningLeavesEditModeAndOffersPendingEdits) {
     editor.cursor = 40;
     editor.markStart = 40;
     editor.markLength = 1;
+    KeepLoadedWindow();
     buffer[40] = 'Z';
     editor.modified = 1;
 

@@ -64,6 +64,7 @@ TEST_F(WindowBuffer, LoadWithoutAFileLeavesTheBufferAlone) {
 TEST_F(WindowBuffer, SavingWritesOnlyTheBytesBeforeTheEnd) {
     OpenFile("a.bin", Pattern(20000));
     LoadWindowAt(16384);
+    KeepLoadedWindow();
     buffer[0] = 0xAB;
     buffer[3615] = 0xCD;                 // the file's last byte
     memset(buffer + 3616, 0x77, kWindowSize - 3616);   // never part of the file
@@ -95,6 +96,7 @@ TEST_F(WindowBuffer, CommitWithoutEditsAsksNothingButRepaints) {
 TEST_F(WindowBuffer, CancelDiscardsTheEditsAndKeepsTheWindowWhereItWas) {
     OpenFile("a.bin", Pattern(40000));
     LoadWindowAt(16384);
+    KeepLoadedWindow();
     buffer[10] = 0xAB;
     editor.modified = 1;
 
@@ -108,6 +110,7 @@ TEST_F(WindowBuffer, CancelDiscardsTheEditsAndKeepsTheWindowWhereItWas) {
 
 TEST_F(WindowBuffer, MovingAModifiedWindowAsksBeforeReading) {
     OpenFile("a.bin", Pattern(40000));
+    KeepLoadedWindow();
     buffer[5] = 0x00;
     editor.modified = 1;
     AnswerOk();
@@ -125,6 +128,7 @@ TEST_F(WindowBuffer, AFailingWriteReportsAndRereadsTheWindow) {
     dos_close(editor.fileHandle);
     editor.fileHandle = static_cast<int16_t>(dos_open(name.c_str(), DOS_OPEN_READ));
     ASSERT_GT(editor.fileHandle, 0);
+    KeepLoadedWindow();
     buffer[3] = 0xFF;
     editor.modified = 1;
 

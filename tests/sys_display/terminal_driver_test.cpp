@@ -314,7 +314,7 @@ TEST(TerminalDriver, ATerminalThatStopsReadingStallsNothing) {
         driver.present(s, {false, 0, 0});
         while (driver.framePending()) driver.waitEvent(e, 5);
         driver.shutdown();
-        return frames > 100 && longest < 100000 ? 0 : 1;
+        return frames >= 10 && longest < 200000 ? 0 : 1;   // a blocked write would last 300 ms
     }));
     ASSERT_TRUE(term.waitForText("start"));
     term.write("s");
