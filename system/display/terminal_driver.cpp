@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <termios.h>
@@ -153,8 +154,14 @@ struct TerminalState {
     int flushes = 0;
     uint64_t lateUs = 0;   // a running mean of how late timed waits ended
     uint64_t idleSinceUs = 0;   // when the terminal was last found with no input waiting
+    // An epoll set of the input and the signal pipe: waiting on it does not
+    // ask the terminal afresh each time, as poll does.  -1: poll is used.
+    int waitSet = -1;
     std::string frame;     // the bytes of one frame, kept for its capacity
 
+    // Waits up to waitUs (-1: no limit) for input or a signal; returns
+    // poll's count, and which of the two are ready.
+    int waitForInput(int64_t waitUs, bool& input, bool& signalled);
     void flush(const Screen& screen, uint64_t now);
     void flushIfDue(uint64_t now);
     uint64_t frameDueAt(uint64_t now) const;
@@ -162,6 +169,27 @@ struct TerminalState {
     void resize(int w, int h, uint64_t now);
     void resume();
 };
+
+int TerminalState::waitForInput(int64_t waitUs, bool& input, bool& signalled) {
+    waitUs = std::min<int64_t>(waitUs, int64_t(1) << 40);
+    timespec limit{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
+    if (waitSet >= 0) {
+        epoll_event events[2];
+        int ready = epoll_pwait2(waitSet, events, 2, waitUs < 0 ? nullptr : &limit, nullptr);
+        for (int i = 0; i < ready; ++i) {
+            if (events[i].data.fd == inFd) input = true;
+            else signalled = true;
+        }
+        if (ready >= 0 || errno != ENOSYS) return ready;
+        close(waitSet);   // a kernel without epoll_pwait2: poll from now on
+        waitSet = -1;
+    }
+    pollfd fds[2] = {{inFd, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
+    int ready = ppoll(fds, 2, waitUs < 0 ? nullptr : &limit, nullptr);
+    input = ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR));
+    signalled = ready > 0 && (fds[1].revents & POLLIN);
+    return ready;
+}
 
 void TerminalState::flush(const Screen& screen, uint64_t now) {
     frame.clear();
@@ -281,6 +309,16 @@ TerminalDriver::TerminalDriver() : state_(std::make_unique<TerminalState>()) {
               t.autoWrapOn + t.attrsOff + t.features.showCursor +
               (t.leaveScreen.empty() ? t.clearScreen : t.leaveScreen);
     InstallTerminalSignals(s.outFd, s.saved, s.reset);
+    s.waitSet = epoll_create1(EPOLL_CLOEXEC);
+    for (int fd : {s.inFd, SignalPipeFd()}) {
+        epoll_event watch{};
+        watch.events = EPOLLIN;
+        watch.data.fd = fd;
+        if (s.waitSet >= 0 && epoll_ctl(s.waitSet, EPOLL_CTL_ADD, fd, &watch) != 0) {
+            close(s.waitSet);
+            s.waitSet = -1;
+        }
+    }
     termios settings = rawSettings(s.saved);
     tcsetattr(s.inFd, TCSADRAIN, &settings);
     s.readSize(s.width, s.height);
@@ -376,10 +414,8 @@ bool TerminalDriver::waitEventUs(InputEvent& event, int64_t timeoutUs) {
         if (timeoutUs == 0 && s.idleSinceUs && nowUs - s.idleSinceUs < kPeekReuseUs && !s.decoder.deadline())
             return false;
 
-        pollfd fds[2] = {{s.inFd, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
-        wait = std::min<int64_t>(wait, int64_t(1) << 40);
-        timespec limit{static_cast<time_t>(wait / 1000000), static_cast<long>(wait % 1000000) * 1000};
-        int ready = ppoll(fds, 2, wait < 0 ? nullptr : &limit, nullptr);
+        bool input = false, signalled = false;
+        const int ready = s.waitForInput(wait, input, signalled);
         if (ready == 0 && wait > 0) {
             int64_t late = static_cast<int64_t>(monotonicUs() - nowUs) - wait;
             late = std::clamp<int64_t>(late, 0, kLatenessCapUs);
@@ -387,7 +423,7 @@ bool TerminalDriver::waitEventUs(InputEvent& event, int64_t timeoutUs) {
         }
         now = nowMs();
         s.idleSinceUs = ready == 0 ? monotonicUs() : 0;
-        if (ready > 0 && (fds[1].revents & POLLIN)) {
+        if (signalled) {
             char signals[64];
             ssize_t n = read(SignalPipeFd(), signals, sizeof signals);
             bool resized = false;
@@ -406,7 +442,7 @@ bool TerminalDriver::waitEventUs(InputEvent& event, int64_t timeoutUs) {
                 return true;
             }
         }
-        if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+        if (input) {
             char bytes[4096];
             // The bytes that waited while the latest frame went out are read
             // apart from those behind them: they arrived before it, the others
@@ -455,6 +491,8 @@ void TerminalDriver::shutdown() {
     s.pump.stop(1000);
     tcsetattr(s.inFd, TCSADRAIN, &s.saved);
     RemoveTerminalSignals();
+    if (s.waitSet >= 0) close(s.waitSet);
+    s.waitSet = -1;
     if (g_active == this) g_active = nullptr;
 }
 
