@@ -68,6 +68,17 @@ inline std::string DenseFile(const std::string& name, int64_t size, const std::s
     return ok ? path : "";
 }
 
+// Reads the whole file once, so that a measure of its reader finds it in
+// the page cache (the kernel may evict pages of a big file between runs).
+inline void WarmPageCache(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    std::vector<char> block(1 << 20);
+    while (::read(fd, block.data(), block.size()) > 0) {
+    }
+    ::close(fd);
+}
+
 inline long ProcStatusKb(pid_t pid, const char* field) {
     std::string path = "/proc/" + std::to_string(pid) + "/status";
     FILE* f = std::fopen(path.c_str(), "r");

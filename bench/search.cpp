@@ -1,9 +1,10 @@
 // The search on the real binary in a 100 x 40 pseudo-terminal: a 1 GiB file
-// with the pattern near its end, every byte of it on disk (and, after the
-// first run, in the page cache), so the CPU time is the search's own.  Prints ticks and MiB per second against
-// the design's rate (two 16 KiB windows a tick, the next tick 1 ms after the
-// last one ended), the program's CPU time per tick, the bytes the terminal
-// received per GiB searched, and how soon Esc stops a search.
+// with the pattern near its end, every byte of it on disk and read once
+// before, into the page cache, so the CPU time is the search's own.  Prints
+// ticks and MiB per second against the design's rate (two 16 KiB windows a
+// tick, the next tick 1 ms after the last one ended), the program's CPU time
+// per tick, the bytes the terminal received per GiB searched, and how soon
+// Esc stops a search.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -39,6 +40,7 @@ int main() {
     }
     const int64_t matchAt = kFileSize - 11 - 100;
 
+    bench::WarmPageCache(file);
     qtest::PtyTerminal term(100, 40);
     term.start({QUILLON_BINARY, file});
     term.waitForText("00000230");
