@@ -50,8 +50,11 @@ void FormatLine(FileOffset line, int32_t j) {
     int64_t shown = std::min<int64_t>(16, static_cast<int64_t>(editor.fileSize) - line);
     if (j < 0 || j >= kWindowSize) shown = 0;
     shown = std::min<int64_t>(shown, kWindowSize - j);
-    for (int i = 0; i < shown; ++i, ++j) {
-        const uint8_t b = editor.windowBuffer[j];
+    // Read through a local pointer: every store into the line could
+    // otherwise be the buffer pointer itself, to be loaded again.
+    const uint8_t* bytes = shown > 0 ? editor.windowBuffer + j : nullptr;
+    for (int i = 0; i < shown; ++i) {
+        const uint8_t b = bytes[i];
         text[kHexColumn + 3 * i] = kHexDigits[b >> 4];
         text[kHexColumn + 3 * i + 1] = kHexDigits[b & 15];
         text[kTextColumn + i] = IsShownByte(b) ? static_cast<char>(b) : ' ';
