@@ -23,10 +23,16 @@ void BitmapCellSize(HBITMAP bitmap, int* width, int* height);
 // (HBRUSH)(COLOR_x + 1) stands for the system colour COLOR_x.
 bool BrushColor(HBRUSH brush, COLORREF* color);
 
+// FillRect for WM_ERASEBKGND: through a paint's context the fill waits for
+// the paint, row by row, and looks to anyone as if done at once.
+int EraseBackground(HDC hdc, const RECT* rect, HBRUSH brush);
+
 // A device context whose pixel (0, 0) is the top-left of screen cell
 // (originCol, originRow), drawing only into the cells of `clip` that the
-// window owns (screen cells).
-HDC CreateWindowDC(HWND hwnd, int originCol, int originRow, const user::CellRect& clip);
+// window owns (screen cells).  A context for a paint (forPaint) holds its
+// background erase back until the paint draws (EraseBackground).
+HDC CreateWindowDC(HWND hwnd, int originCol, int originRow, const user::CellRect& clip,
+                   bool forPaint = false);
 void ReleaseWindowDC(HDC hdc);
 
 // Cell attributes (display::CellAttr) for the text a context draws from now

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gdi_internal.h"
+#include "pending_erase.h"
 #include "runtime/kernel.h"
 #include "text_cells.h"
 
@@ -102,6 +103,22 @@ DeviceContext* FindDC(HDC hdc) {
     return nullptr;
 }
 
+void FillOwnedCells(int row, int left, int right, HWND owner, const display::Cell& cell) {
+    if (left >= right) return;
+    display::Cell* cells = &user::GdiDrawingScreen().at(0, row);
+    if (!owner) {
+        FillCells(cells + left, right - left, cell);
+        return;
+    }
+    const HWND* owners = user::OwnersOfRow(row);
+    const uint16_t* runs = user::OwnerRunsOfRow(row);
+    for (int col = left; col < right;) {
+        const int end = std::min(right, col + runs[col]);
+        if (owners[col] == owner) FillCells(cells + col, end - col, cell);
+        col = end;
+    }
+}
+
 void PutDCCell(const DeviceContext& dc, int col, int row, char32_t ch, COLORREF fg, bool opaque, uint8_t attr) {
     if (!dc.clip.contains(col, row)) return;
     display::Screen& screen = user::SharedScreen();
@@ -126,8 +143,9 @@ bool BrushColor(HBRUSH brush, COLORREF* color) {
     return true;
 }
 
-HDC CreateWindowDC(HWND hwnd, int originCol, int originRow, const user::CellRect& clip) {
+HDC CreateWindowDC(HWND hwnd, int originCol, int originRow, const user::CellRect& clip, bool forPaint) {
     DeviceContext dc;
+    dc.forPaint = forPaint;
     dc.hwnd = hwnd;
     dc.originCol = originCol;
     dc.originRow = originRow;
@@ -140,6 +158,7 @@ HDC CreateWindowDC(HWND hwnd, int originCol, int originRow, const user::CellRect
 }
 
 void ReleaseWindowDC(HDC hdc) {
+    SettlePendingErase();
     std::erase_if(G().dcs, [&](const auto& entry) { return entry.first == reinterpret_cast<uintptr_t>(hdc); });
 }
 
@@ -162,6 +181,7 @@ int DrawBitmapCells(display::Screen& screen, int col, int row, HBITMAP bitmap, c
                     HWND owner) {
     GdiObject* o = FindObject(bitmap);
     if (!o || !o->image || !o->image->textForm) return 0;
+    SettlePendingErase();
     const ImageTemplate& image = *o->image;
     for (int y = 0; y < image.textHeight; ++y)
         for (int x = 0; x < image.textWidth; ++x) {
@@ -269,42 +289,39 @@ int SetBkMode(HDC hdc, int mode) {
     return old;
 }
 
+namespace {
+
+// The screen cells a rectangle of a context touches, inside its clip.
+qsys::user::CellRect CellsOfRect(const DeviceContext& dc, const RECT& rect) {
+    using qsys::user::kCellHeight;
+    using qsys::user::kCellWidth;
+    const qsys::display::Screen& screen = qsys::user::GdiDrawingScreen();
+    qsys::user::CellRect touched{dc.originCol + FloorDiv(rect.left, kCellWidth),
+                                 dc.originRow + FloorDiv(rect.top, kCellHeight),
+                                 dc.originCol + CeilDiv(rect.right, kCellWidth),
+                                 dc.originRow + CeilDiv(rect.bottom, kCellHeight)};
+    return qsys::user::Intersect(qsys::user::Intersect(touched, dc.clip), qsys::user::CellRect{0, 0, screen.width(), screen.height()});
+}
+
+}  // namespace
+
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     DeviceContext* dc = FindDC(hdc);
     COLORREF color;
     if (!dc || !rect || !BrushColor(brush, &color)) return 0;
-    using qsys::user::kCellHeight;
-    using qsys::user::kCellWidth;
-    // Every cell the rectangle touches.
-    int left = dc->originCol + FloorDiv(rect->left, kCellWidth);
-    int top = dc->originRow + FloorDiv(rect->top, kCellHeight);
-    int right = dc->originCol + CeilDiv(rect->right, kCellWidth);
-    int bottom = dc->originRow + CeilDiv(rect->bottom, kCellHeight);
-    qsys::display::Screen& screen = qsys::user::SharedScreen();
-    left = std::max({left, dc->clip.left, 0});
-    top = std::max({top, dc->clip.top, 0});
-    right = std::min({right, dc->clip.right, screen.width()});
-    bottom = std::min({bottom, dc->clip.bottom, screen.height()});
+    SettlePendingErase();
+    const qsys::user::CellRect area = CellsOfRect(*dc, *rect);
     const qsys::display::Cell blank{U' ', dc->textColor, color, qsys::display::AttrNone};
-    // Runs of cells the window owns, each filled at once.
-    const HWND self = dc->hwnd;
-    for (int row = top; row < bottom && left < right; ++row) {
-        qsys::display::Cell* cells = &screen.at(0, row);
-        const HWND* owners = self ? qsys::user::OwnersOfRow(row) : nullptr;
-        if (!owners) {
-            FillCells(cells + left, right - left, blank);
-            continue;
-        }
-        for (int col = left; col < right;) {
-            if (owners[col] != self) {
-                ++col;
-                continue;
-            }
-            const HWND* runEnd = std::find_if(owners + col, owners + right, [self](HWND h) { return h != self; });
-            const int end = static_cast<int>(runEnd - owners);
-            FillCells(cells + col, end - col, blank);
-            col = end;
-        }
-    }
+    for (int row = area.top; row < area.bottom; ++row) FillOwnedCells(row, area.left, area.right, dc->hwnd, blank);
+    return 1;
+}
+
+int qsys::gdi::EraseBackground(HDC hdc, const RECT* rect, HBRUSH brush) {
+    DeviceContext* dc = FindDC(hdc);
+    COLORREF color;
+    if (!dc || !dc->forPaint) return FillRect(hdc, rect, brush);
+    if (!rect || !BrushColor(brush, &color)) return 0;
+    DeferErase(hdc, dc->hwnd, CellsOfRect(*dc, *rect),
+               qsys::display::Cell{U' ', dc->textColor, color, qsys::display::AttrNone});
     return 1;
 }

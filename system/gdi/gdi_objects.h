@@ -28,6 +28,7 @@ struct DeviceContext {
     uint8_t textAttr = 0;   // display::CellAttr bits for the text drawn
     HGDIOBJ font = nullptr;
     HGDIOBJ brush = nullptr;
+    bool forPaint = false;  // BeginPaint's: its erase may wait for the paint
 };
 
 inline int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -37,6 +38,9 @@ GdiObject* FindObject(HGDIOBJ handle);
 DeviceContext* FindDC(HDC hdc);
 // Writes one cell through a device context, if the clip and the window's
 // ownership of the cell allow it.
+// Fills the cells [left, right) of a screen row that `owner` owns (every one
+// when owner is null) with `cell`, a run of them at a time.
+void FillOwnedCells(int row, int left, int right, HWND owner, const display::Cell& cell);
 void PutDCCell(const DeviceContext& dc, int col, int row, char32_t ch, COLORREF fg, bool opaque,
                uint8_t attr = 0);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gdi_objects.h"
+#include "pending_erase.h"
 #include "text_cells.h"
 
 namespace qsys::gdi {
@@ -112,46 +113,52 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     int col = dc->originCol + FloorDiv(x, kCellWidth);
     int row = dc->originRow + FloorDiv(y, kCellHeight);
     // One row: its owners are looked up once, not cell by cell.
-    qsys::display::Screen& screen = qsys::user::SharedScreen();
+    qsys::display::Screen& screen = qsys::user::GdiDrawingScreen();
     if (row < dc->clip.top || row >= dc->clip.bottom || row < 0 || row >= screen.height()) return TRUE;
+    SettleEraseOfOthers(hdc);
     const HWND* owners = dc->hwnd ? qsys::user::OwnersOfRow(row) : nullptr;
     const int first = std::max({dc->clip.left, 0}), last = std::min(dc->clip.right, screen.width());
     const bool opaque = dc->bkMode == OPAQUE;
+    // Transparent text keeps the background: the row's erase comes first.
+    if (!opaque) SettleEraseRow(hdc, row, 0, 0);
     qsys::display::Cell* cells = &screen.at(0, row);
     const HWND self = dc->hwnd;
     const COLORREF fg = dc->textColor, bg = dc->bkColor;
     const uint8_t attr = dc->textAttr;
-    // The common case in one pass: printable ASCII inside the clip, owned by
-    // the window (a repaint of a view, a tick of a search).  It stops at the
-    // first byte that is not, and the rest goes the general way from there.
+    // The common case in one pass: printable ASCII inside the clip, on a span
+    // the window owns (a repaint of a view, a tick of a search).  It stops at
+    // the first byte that is not, and the rest goes the general way from there.
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    if (col >= first && col + count <= last) {
-        const HWND* owner = owners ? owners + col : nullptr;
+    int done = 0;
+    if (col >= first && col < last) {
+        int owned = std::min(count, last - col);
+        if (owners) owned = owners[col] == self ? std::min<int>(owned, qsys::user::OwnerRunsOfRow(row)[col]) : 0;
         qsys::display::Cell* out = cells + col;
         const qsys::display::Cell pen{U' ', fg, bg, attr};
-        int done = 0;
         if (opaque) {
-            for (; done < count; ++done) {
+            for (; done < owned; ++done) {
                 const unsigned char b = bytes[done];
-                if (b < 0x20 || b >= 0x7F || (owner && owner[done] != self)) break;
+                if (b < 0x20 || b >= 0x7F) break;
                 std::memcpy(static_cast<void*>(out + done), &pen, sizeof pen);   // one store, not four
                 out[done].ch = b;
             }
         } else {
-            for (; done < count; ++done) {
+            for (; done < owned; ++done) {
                 const unsigned char b = bytes[done];
-                if (b < 0x20 || b >= 0x7F || (owner && owner[done] != self)) break;
+                if (b < 0x20 || b >= 0x7F) break;
                 out[done].ch = b;
                 out[done].fg = fg;
                 out[done].attr = attr;
             }
         }
-        if (done == count) return TRUE;
-        // Only whole ASCII bytes were taken: the rest starts a character.
-        text += done;
-        count -= done;
-        col += done;
     }
+    // The cells written so far are whole: the row's erase fills the others.
+    if (opaque) SettleEraseRow(hdc, row, col, col + done);
+    if (done == count) return TRUE;
+    // Only whole ASCII bytes were taken: the rest starts a character.
+    text += done;
+    count -= done;
+    col += done;
     ForEachTextCell(text, count, [&](char32_t ch, size_t) {
         if (col >= first && col < last && (!owners || owners[col] == self)) {
             qsys::display::Cell& cell = cells[col];
@@ -181,6 +188,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
         rect->bottom = rect->top + height;
         return height;
     }
+    SettlePendingErase();
     DeviceContext clipped = *dc;
     if (!(format & DT_NOCLIP)) {
         qsys::user::CellRect box{dc->originCol + FloorDiv(rect->left, kCellWidth), dc->originRow + FloorDiv(rect->top, kCellHeight),

@@ -2,6 +2,7 @@
 // nested loops, and handing the screen to the driver.
 #include <algorithm>
 
+#include "gdi/pending_erase.h"
 #include "gdi/text_cells.h"
 #include "window_manager.h"
 
@@ -23,6 +24,17 @@ void ClaimTree(std::vector<HWND>& map, int width, Window& w, const CellRect& wit
         if (Window* c = FindWindowRecord(child)) ClaimTree(map, width, *c, inner);
 }
 
+// Each cell's run of equal owners, counted from the row's end backwards.
+void CountOwnerRuns(const std::vector<HWND>& map, int width, std::vector<uint16_t>& runs) {
+    runs.resize(map.size());
+    for (size_t rowStart = 0; rowStart < map.size(); rowStart += static_cast<size_t>(width)) {
+        size_t last = rowStart + static_cast<size_t>(width) - 1;
+        runs[last] = 1;
+        for (size_t i = last; i-- > rowStart;)
+            runs[i] = map[i] == map[i + 1] && runs[i + 1] < UINT16_MAX ? runs[i + 1] + 1 : 1;
+    }
+}
+
 void RebuildOwnership() {
     WindowManager& wm = WM();
     const Screen& s = wm.screen;
@@ -30,6 +42,7 @@ void RebuildOwnership() {
     CellRect screen{0, 0, s.width(), s.height()};
     for (HWND hwnd : wm.topLevel)
         if (Window* w = FindWindowRecord(hwnd)) ClaimTree(wm.ownership, s.width(), *w, screen);
+    CountOwnerRuns(wm.ownership, s.width(), wm.ownerRuns);
     wm.ownershipStale = false;
 }
 
@@ -52,7 +65,11 @@ std::string SanitizedTitle(const std::string& text) {
 
 }  // namespace
 
-void MarkOwnershipStale() { WM().ownershipStale = true; }
+void MarkOwnershipStale() {
+    // A held-back erase fills the cells the window owned when it was asked for.
+    gdi::SettlePendingErase();
+    WM().ownershipStale = true;
+}
 
 HWND WindowAtCell(int col, int row) {
     WindowManager& wm = WM();
@@ -68,11 +85,19 @@ const HWND* OwnersOfRow(int row) {
     return wm.ownership.data() + static_cast<size_t>(row) * wm.screen.width();
 }
 
+const uint16_t* OwnerRunsOfRow(int row) {
+    WindowManager& wm = WM();
+    if (row < 0 || row >= wm.screen.height()) return nullptr;
+    if (wm.ownershipStale) RebuildOwnership();
+    return wm.ownerRuns.data() + static_cast<size_t>(row) * wm.screen.width();
+}
+
 bool CellOwnedBy(const Window& window, int col, int row) {
     return WindowAtCell(col, row) == window.handle;
 }
 
 void PutWindowCell(const Window& window, int col, int row, const Cell& cell) {
+    gdi::SettlePendingErase();
     if (CellOwnedBy(window, col, row)) WM().screen.at(col, row) = cell;
 }
 
@@ -104,6 +129,7 @@ void SetOverlayPainter(void (*painter)(Screen&)) { WM().overlay = painter; }
 void PaintDesktop() {
     WindowManager& wm = WM();
     Cell desk{U' ', 0x000000, GetSysColor(COLOR_BACKGROUND)};
+    gdi::SettlePendingErase();
     for (int row = 0; row < wm.screen.height(); ++row)
         for (int col = 0; col < wm.screen.width(); ++col)
             if (!WindowAtCell(col, row)) wm.screen.at(col, row) = desk;
@@ -111,6 +137,7 @@ void PaintDesktop() {
 
 void ComposeScreen() {
     WindowManager& wm = WM();
+    gdi::SettlePendingErase();
     if (wm.ownershipStale) RebuildOwnership();
     if (wm.desktopDirty) {
         wm.desktopDirty = false;

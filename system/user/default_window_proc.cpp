@@ -86,7 +86,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         COLORREF color;
         if (!w->windowClass || !qsys::gdi::BrushColor(w->windowClass->background, &color)) return 0;
         RECT r{0, 0, w->clientRect.width() * kCellWidth, w->clientRect.height() * kCellHeight};
-        FillRect(reinterpret_cast<HDC>(wParam), &r, w->windowClass->background);
+        qsys::gdi::EraseBackground(reinterpret_cast<HDC>(wParam), &r, w->windowClass->background);
         return 1;
     }
     case WM_CLOSE:

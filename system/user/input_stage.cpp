@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/utf8.h"
+#include "gdi/pending_erase.h"
 #include "window_manager.h"
 
 namespace qsys::user {
@@ -155,6 +156,7 @@ void HandleMouse(const InputEvent& e) {
 
 void HandleResize(int width, int height) {
     WindowManager& wm = WM();
+    gdi::SettlePendingErase();   // its rows are of the old size
     wm.screen.resize(std::max(1, width), std::max(1, height));
     MarkOwnershipStale();
     LayoutAllWindows();

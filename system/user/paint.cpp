@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "gdi/gdi_internal.h"
+#include "gdi/pending_erase.h"
 #include "window_manager.h"
 
 namespace qsys::user {
@@ -72,7 +73,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     // comes back as a new WM_PAINT.
     w->updateRect = CellRect{};
     w->updateErase = false;
-    HDC hdc = qsys::gdi::CreateWindowDC(hwnd, w->clientRect.left, w->clientRect.top, area);
+    qsys::gdi::SettlePendingErase();   // of an earlier paint still open
+    HDC hdc = qsys::gdi::CreateWindowDC(hwnd, w->clientRect.left, w->clientRect.top, area, true);
     ps->hdc = hdc;
     ps->rcPaint = CellsToClientPixels(*w, area);
     ps->fErase = FALSE;

@@ -129,8 +129,13 @@ Window* TopLevelOf(Window& window);
 bool IsShownOnScreen(const Window& window);
 
 // ---------------------------------------------------------------- screen
-// The one screen of cells that every window is composited into.
+// The one screen of cells that every window is composited into.  An erase
+// the GDI still holds back is done first, so that it reads and draws as if
+// the erase had been done at once.
 Screen& SharedScreen();
+// The same screen as it is, an erase still held back: only for the GDI's
+// drawing, which settles that erase where it draws.
+Screen& GdiDrawingScreen();
 display::Driver* CurrentDriver();
 // What the display can show of colours; drawing code with fewer than sixteen
 // keeps its parts apart by attributes instead.
@@ -143,6 +148,10 @@ HWND WindowAtCell(int col, int row);
 // null for a row off the screen; valid until a window changes.  For drawing
 // loops that would otherwise ask cell by cell.
 const HWND* OwnersOfRow(int row);
+// Beside OwnersOfRow: for each column, how many cells from there on in the
+// row have that column's owner (at most 65535), so that a span is checked
+// or filled at once.
+const uint16_t* OwnerRunsOfRow(int row);
 // True when the cell is on the screen and `window` owns it.
 bool CellOwnedBy(const Window& window, int col, int row);
 // Writes one cell of `window`'s own area (non-client parts included); cells

@@ -76,6 +76,7 @@ struct WindowManager {
     PendingClick lastClick;
 
     std::vector<HWND> ownership;  // per screen cell; rebuilt when stale
+    std::vector<uint16_t> ownerRuns;   // per cell: cells from there on with its owner
     bool ownershipStale = true;
     bool desktopDirty = true;
     void (*overlay)(Screen&) = nullptr;

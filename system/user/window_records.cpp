@@ -3,6 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "gdi/pending_erase.h"
 #include "window_manager.h"
 #include "window_system.h"
 
@@ -110,7 +111,11 @@ bool IsShownOnScreen(const Window& window) {
     return false;
 }
 
-Screen& SharedScreen() { return WM().screen; }
+Screen& SharedScreen() {
+    gdi::SettlePendingErase();
+    return WM().screen;
+}
+Screen& GdiDrawingScreen() { return WM().screen; }
 display::Driver* CurrentDriver() { return WM().driver; }
 uint64_t NowMs() { return WM().driver ? WM().driver->nowMs() : 0; }
 uint64_t NowUs() { return WM().driver ? WM().driver->nowUs() : 0; }
@@ -128,6 +133,7 @@ WindowClass* FindClass(const char* name) {
 void InitWindowSystem(display::Driver& driver) {
     WindowManager& wm = WM();
     wm.driver = &driver;
+    gdi::SettlePendingErase();
     wm.screen.resize(std::max(1, driver.width()), std::max(1, driver.height()));
     wm.ownershipStale = true;
     wm.desktopDirty = true;
