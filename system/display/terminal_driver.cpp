@@ -384,19 +384,20 @@ bool TerminalDriver::waitEventUs(InputEvent& event, int64_t timeoutUs) {
         poll(nullptr, 0, timeoutUs < 0 ? 100 : static_cast<int>(std::min<int64_t>((timeoutUs + 999) / 1000, 1 << 30)));
         return false;
     }
+    // One look at the clock before the loop and one after each wait.
     const uint64_t start = monotonicUs();
+    uint64_t nowUs = start;
     auto decoded = [&] {
         while (s.decoder.next(event)) {
             if (SuspendForKey(event)) continue;
             event.arrivedMs = s.lastReadMs;
-            s.inputAt = monotonicMs();
+            s.inputAt = nowUs / 1000;
             return true;
         }
         return false;
     };
     for (;;) {
         if (decoded()) return true;
-        const uint64_t nowUs = monotonicUs();
         uint64_t now = nowUs / 1000;
         s.flushIfDue(now);
         // The earliest of: the caller's limit, a pending Esc, a pending frame
@@ -416,13 +417,15 @@ bool TerminalDriver::waitEventUs(InputEvent& event, int64_t timeoutUs) {
 
         bool input = false, signalled = false;
         const int ready = s.waitForInput(wait, input, signalled);
+        const uint64_t waitedFromUs = nowUs;
+        nowUs = monotonicUs();
+        now = nowUs / 1000;
         if (ready == 0 && wait > 0) {
-            int64_t late = static_cast<int64_t>(monotonicUs() - nowUs) - wait;
+            int64_t late = static_cast<int64_t>(nowUs - waitedFromUs) - wait;
             late = std::clamp<int64_t>(late, 0, kLatenessCapUs);
             s.lateUs = (7 * s.lateUs + static_cast<uint64_t>(late)) / 8;
         }
-        now = nowMs();
-        s.idleSinceUs = ready == 0 ? monotonicUs() : 0;
+        s.idleSinceUs = ready == 0 ? nowUs : 0;
         if (signalled) {
             char signals[64];
             ssize_t n = read(SignalPipeFd(), signals, sizeof signals);
@@ -451,7 +454,7 @@ bool TerminalDriver::waitEventUs(InputEvent& event, int64_t timeoutUs) {
             ssize_t n = read(s.inFd, bytes, before ? std::min(s.bytesBeforeFrame, sizeof bytes) : sizeof bytes);
             if (n > 0) {
                 // A read that did not fill the buffer emptied the terminal's queue.
-                if (!before && static_cast<size_t>(n) < sizeof bytes) s.idleSinceUs = monotonicUs();
+                if (!before && static_cast<size_t>(n) < sizeof bytes) s.idleSinceUs = nowUs;
                 s.lastReadMs = before ? s.lastFrameMs : std::max(now, s.lastFrameMs + 1);
                 s.bytesBeforeFrame -= std::min(s.bytesBeforeFrame, static_cast<size_t>(n));
                 s.decoder.feed(std::string_view(bytes, static_cast<size_t>(n)), now);

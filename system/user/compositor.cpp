@@ -52,8 +52,9 @@ void ComposeTree(Window& w) {
         w.nonClientDirty = false;
         PaintNonClient(w);
     }
-    for (HWND child : std::vector<HWND>(w.children))
-        if (Window* c = FindWindowRecord(child)) ComposeTree(*c);
+    // By index: the list is read afresh at each step, whatever drawing does to it.
+    for (size_t i = 0; i < w.children.size(); ++i)
+        if (Window* c = FindWindowRecord(w.children[i])) ComposeTree(*c);
 }
 
 std::string SanitizedTitle(const std::string& text) {
@@ -143,8 +144,8 @@ void ComposeScreen() {
         wm.desktopDirty = false;
         PaintDesktop();
     }
-    for (HWND hwnd : std::vector<HWND>(wm.topLevel))
-        if (Window* w = FindWindowRecord(hwnd)) ComposeTree(*w);
+    for (size_t i = 0; i < wm.topLevel.size(); ++i)
+        if (Window* w = FindWindowRecord(wm.topLevel[i])) ComposeTree(*w);
     if (wm.overlay) wm.overlay(wm.screen);
 }
 
@@ -156,10 +157,13 @@ void PresentScreen() {
     for (HWND hwnd : wm.topLevel) {
         Window* w = FindWindowRecord(hwnd);
         if (w && !w->isPopup() && !w->owner) {
-            std::string title = SanitizedTitle(w->text);
-            if (title != wm.title) {
-                wm.title = title;
-                wm.driver->setTitle(title);
+            if (w->text != wm.caption) {
+                wm.caption = w->text;
+                std::string title = SanitizedTitle(w->text);
+                if (title != wm.title) {
+                    wm.title = title;
+                    wm.driver->setTitle(title);
+                }
             }
             break;
         }

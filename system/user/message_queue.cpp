@@ -60,16 +60,19 @@ bool TakeInput(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
 
 Window* WindowToPaint(HWND filter) {
     // Top-level windows first, then their children, level by level.
-    std::vector<HWND> level = WM().topLevel;
+    WindowManager& wm = WM();
+    std::vector<HWND>& level = wm.paintLevel;
+    std::vector<HWND>& next = wm.paintNextLevel;
+    level = wm.topLevel;
     while (!level.empty()) {
-        std::vector<HWND> next;
+        next.clear();
         for (HWND hwnd : level) {
             Window* w = FindWindowRecord(hwnd);
             if (!w || !w->visible()) continue;
             if (!w->updateRect.empty() && IsShownOnScreen(*w) && (!filter || filter == hwnd)) return w;
             next.insert(next.end(), w->children.begin(), w->children.end());
         }
-        level = std::move(next);
+        level.swap(next);
     }
     return nullptr;
 }

@@ -80,10 +80,17 @@ struct WindowManager {
     bool ownershipStale = true;
     bool desktopDirty = true;
     void (*overlay)(Screen&) = nullptr;
+    std::string caption;          // the main window's caption the title was made from
     std::string title;            // the last title handed to the driver
+    // Scratch lists of the search for a window to paint, kept to keep their room.
+    std::vector<HWND> paintLevel, paintNextLevel;
 };
 
-WindowManager& WM();
+// Inline: it is asked for on every message and every cell drawn.
+inline WindowManager& WM() {
+    static WindowManager manager;
+    return manager;
+}
 
 // Window records.
 HWND NewWindowHandle(std::unique_ptr<Window> window);

@@ -9,11 +9,6 @@
 
 namespace qsys::user {
 
-WindowManager& WM() {
-    static WindowManager manager;
-    return manager;
-}
-
 CellRect Intersect(const CellRect& a, const CellRect& b) {
     CellRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                std::min(a.bottom, b.bottom)};
@@ -137,6 +132,9 @@ void InitWindowSystem(display::Driver& driver) {
     wm.screen.resize(std::max(1, driver.width()), std::max(1, driver.height()));
     wm.ownershipStale = true;
     wm.desktopDirty = true;
+    // A new display has no title yet.
+    wm.caption.clear();
+    wm.title.clear();
 }
 
 void ShutdownWindowSystem() {

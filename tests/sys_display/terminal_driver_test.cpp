@@ -312,7 +312,9 @@ TEST(TerminalDriver, ATerminalThatStopsReadingStallsNothing) {
         put(s, 0, 0, widen("done after " + std::to_string(frames) + " frames, longest " +
                            std::to_string(longest / 1000) + " ms"));
         driver.present(s, {false, 0, 0});
-        while (driver.framePending()) driver.waitEvent(e, 5);
+        // Until a key: the screen is left when the driver shuts down.
+        while (!(driver.waitEvent(e, -1) && e.type == InputEvent::Type::Key)) {
+        }
         driver.shutdown();
         return frames >= 10 && longest < 200000 ? 0 : 1;   // a blocked write would last 300 ms
     }));
@@ -320,6 +322,7 @@ TEST(TerminalDriver, ATerminalThatStopsReadingStallsNothing) {
     term.write("s");
     usleep(600 * 1000);   // nothing read meanwhile
     ASSERT_TRUE(term.waitForText("done after")) << term.screenText();
+    term.write("q");
     int status = -1;
     ASSERT_TRUE(term.waitExit(&status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << term.rowText(0);
