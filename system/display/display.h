@@ -82,6 +82,7 @@ struct InputEvent {
         FocusIn,     // the terminal gained the focus
         FocusOut,
         Resize,      // the terminal is now x columns by y rows
+        FrameDue,    // the frame presentLater() held back may go now: present it
     };
     Type type = Type::Key;
     uint16_t vk = 0;
@@ -107,6 +108,11 @@ public:
     // frames a second (a frame that is due later is sent from waitEvent), and
     // never blocks on a slow terminal.
     virtual void present(const Screen& screen, const CursorState& cursor) = 0;
+    // Asked before a screen is made ready to present: true when a frame
+    // presented now would only be held back for the frame rate.  The driver
+    // then keeps nothing and hands out a FrameDue event when it may go, so
+    // that the screen is made and presented once, then.  False: present now.
+    virtual bool presentLater() { return false; }
     // Sets the terminal's own title; the driver strips control characters.
     virtual void setTitle(const std::string& utf8) = 0;
     // Waits up to timeoutMs (-1: without limit) for an input event.
@@ -132,7 +138,8 @@ public:
     // The nowMs() at which the latest frame was handed to the terminal; 0
     // before the first.
     virtual uint64_t lastFrameMs() const { return 0; }
-    // True while a presented screen has not been written yet.
+    // True while a presented screen has not been written yet, or one held
+    // back by presentLater() has not been presented.
     virtual bool framePending() const { return false; }
     virtual ColorDepth colorDepth() const { return ColorDepth::Palette256; }
 };

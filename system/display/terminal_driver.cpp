@@ -141,6 +141,7 @@ struct TerminalState {
     Screen pending;        // the screen still to be written, while framePending
     CursorState pendingCursor;
     bool framePending = false;
+    bool frameOwed = false;    // presentLater() said so: FrameDue when it may go
     uint64_t inputAt = 0;           // when the last input event was delivered
     bool awaitingLayout = false;    // resized: hold screens of the old size
     uint64_t resizedAt = 0;
@@ -351,6 +352,7 @@ void TerminalDriver::present(const Screen& screen, const CursorState& cursor) {
     if (!s.ok || s.shutDown) return;
     s.pendingCursor = cursor;
     s.framePending = true;
+    s.frameOwed = false;
     uint64_t now = nowMs();
     bool fits = screen.width() == s.width && screen.height() == s.height;
     if (fits) s.awaitingLayout = false;
@@ -362,6 +364,16 @@ void TerminalDriver::present(const Screen& screen, const CursorState& cursor) {
     }
     s.pending = screen;
     s.flushIfDue(now);
+}
+
+// Only the frame cap holds a frame back this way; a frame waiting for a
+// layout or for a slow terminal is kept by present() as before.
+bool TerminalDriver::presentLater() {
+    TerminalState& s = *state_;
+    if (!s.ok || s.shutDown || s.framePending || s.awaitingLayout || !s.pump.ready()) return false;
+    const uint64_t now = nowMs();
+    s.frameOwed = now < s.frameDueAt(now);
+    return s.frameOwed;
 }
 
 void TerminalDriver::setTitle(const std::string& utf8) {
@@ -399,6 +411,13 @@ bool TerminalDriver::waitEventUs(InputEvent& event, int64_t timeoutUs) {
     for (;;) {
         if (decoded()) return true;
         uint64_t now = nowUs / 1000;
+        if (s.frameOwed && now >= s.frameDueAt(now)) {
+            s.frameOwed = false;
+            event = InputEvent{};
+            event.type = InputEvent::Type::FrameDue;
+            event.arrivedMs = now;
+            return true;
+        }
         s.flushIfDue(now);
         // The earliest of: the caller's limit, a pending Esc, a pending frame
         // (those two in whole milliseconds), in microseconds from now.
@@ -409,7 +428,7 @@ bool TerminalDriver::waitEventUs(InputEvent& event, int64_t timeoutUs) {
             if (wait < 0 || d < wait) wait = d;
         };
         if (auto due = s.decoder.deadline()) sooner(*due);
-        if (s.framePending) sooner(s.frameDueAt(now));
+        if (s.framePending || s.frameOwed) sooner(s.frameDueAt(now));
         if (timeoutUs == 0) wait = 0;
         // Not while a sequence is cut short: its rest may be waiting.
         if (timeoutUs == 0 && s.idleSinceUs && nowUs - s.idleSinceUs < kPeekReuseUs && !s.decoder.deadline())
@@ -482,7 +501,7 @@ uint64_t TerminalDriver::lastFrameMs() const { return state_->lastFrameMs; }
 
 // A frame still on its way through the output pipe is not written yet.
 bool TerminalDriver::framePending() const {
-    return state_->ok && !state_->shutDown && (state_->framePending || !state_->pump.ready());
+    return state_->ok && !state_->shutDown && (state_->framePending || state_->frameOwed || !state_->pump.ready());
 }
 
 void TerminalDriver::shutdown() {

@@ -31,6 +31,7 @@ public:
     int width() const override;
     int height() const override;
     void present(const Screen& screen, const CursorState& cursor) override;
+    bool presentLater() override;
     void setTitle(const std::string& utf8) override;
     bool waitEvent(InputEvent& event, int timeoutMs) override;
     bool waitEventUs(InputEvent& event, int64_t timeoutUs) override;

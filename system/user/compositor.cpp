@@ -152,6 +152,9 @@ void ComposeScreen() {
 void PresentScreen() {
     WindowManager& wm = WM();
     if (!wm.driver) return;
+    // A frame the display would hold back for its frame rate is made when it
+    // may go (the driver's FrameDue), not now and again at every change.
+    if (wm.driver->presentLater()) return;
     ComposeScreen();
     // The main window's caption is also the terminal's title.
     for (HWND hwnd : wm.topLevel) {

@@ -196,6 +196,8 @@ void HandleInputEvent(const InputEvent& e) {
     case T::FocusOut:
         TerminalFocus(false);
         return;
+    case T::FrameDue:   // the loop that waited presents next
+        return;
     default:
         break;
     }

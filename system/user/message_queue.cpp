@@ -168,6 +168,8 @@ bool NextRawInput(InputEvent& event, int timeoutMs) {
         event = InputEvent{};
         event.type = InputEvent::Type::FocusOut;
     }
+    // No input: the caller's next call presents the frame that may go now.
+    if (event.type == InputEvent::Type::FrameDue) return false;
     wm.keyMods = event.mods;
     if (event.type == InputEvent::Type::MouseDown && event.button == 0) wm.mouseDown = true;
     if (event.type == InputEvent::Type::MouseUp && event.button == 0) wm.mouseDown = false;

@@ -36,6 +36,7 @@ void TypeAheadGate::open() {
     while (driver->framePending() && !driver->closed() && driver->nowMs() < until) {
         InputEvent event;
         if (driver->waitEvent(event, kWaitStepMs)) HandleInputEvent(event);
+        PaintAndPresent();   // a frame held back for the frame rate goes when it may
     }
     frameWritten();
 }

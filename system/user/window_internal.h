@@ -183,8 +183,9 @@ int HitTestCell(const Window& window, int col, int row);
 // dragging): dispatches pending paints, draws the screen (with the overlay),
 // shows it and waits up to timeoutMs (-1: without limit) for an input event.
 // Posted messages and timers stay queued for the main loop.  Returns false on
-// timeout.  A terminal resize or focus change arriving here is handled by
-// the window manager and also returned.
+// timeout, and early when a frame held back may go (the next call shows it).
+// A terminal resize or focus change arriving here is handled by the window
+// manager and also returned.
 bool NextRawInput(InputEvent& event, int timeoutMs);
 // Something drawn over all windows while a nested loop runs (an open pop-up
 // menu); null for none.  Called after the windows are drawn, before each

@@ -282,6 +282,48 @@ TEST(TerminalDriver, FlushesAreCappedAndTheLastFrameArrives) {
     EXPECT_NE(term.rawOutput().find("frame "), std::string::npos);
 }
 
+// A frame the cap would hold back is not kept: presentLater() says so, and
+// FrameDue comes when it may go, in time for the cap; a frame presented then
+// is written at once.  A frame the driver already holds is not asked about.
+TEST(TerminalDriver, AFrameHeldForTheCapIsAskedForWhenItMayGo) {
+    qtest::PtyTerminal term(40, 5);
+    ASSERT_TRUE(term.startFunction([] {
+        TerminalDriver driver;
+        Screen s(driver.width(), driver.height());
+        put(s, 0, 0, U"first");
+        driver.present(s, {false, 0, 0});
+        const int flushed = driver.flushCount();
+        const bool later = driver.presentLater() && driver.framePending();
+        const uint64_t asked = driver.nowMs();
+        InputEvent e;
+        bool due = false;
+        while (!due && driver.nowMs() - asked < 100) due = driver.waitEvent(e, 100) && e.type == InputEvent::Type::FrameDue;
+        const uint64_t waited = driver.nowMs() - asked;
+        const bool keptNothing = driver.flushCount() == flushed && !driver.framePending();
+        const bool goesNow = !driver.presentLater();
+        put(s, 0, 1, U"second");
+        driver.present(s, {false, 0, 0});
+        const bool writtenAtOnce = driver.flushCount() == flushed + 1 && !driver.framePending();
+        driver.present(s, {false, 0, 0});   // held: the cap
+        const bool heldIsNotAsked = driver.framePending() && !driver.presentLater();
+        put(s, 0, 2, widen(std::string(later ? "L" : "l") + (due ? "D" : "d") + (keptNothing ? "K" : "k") +
+                           (goesNow ? "G" : "g") + (writtenAtOnce ? "W" : "w") + (heldIsNotAsked ? "H" : "h") +
+                           " " + std::to_string(waited) + " ms end"));
+        driver.present(s, {false, 0, 0});
+        while (!(driver.waitEvent(e, -1) && e.type == InputEvent::Type::Key)) {
+        }
+        driver.shutdown();
+        return later && due && keptNothing && goesNow && writtenAtOnce && heldIsNotAsked && waited <= 20 ? 0 : 1;
+    }));
+    ASSERT_TRUE(term.waitForText(" end")) << term.screenText();
+    EXPECT_NE(term.rowText(1).find("second"), std::string::npos);
+    const std::string report = term.rowText(2);
+    term.write("q");
+    int status = -1;
+    ASSERT_TRUE(term.waitExit(&status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+}
+
 // A terminal that stops reading stalls nothing: frames that change every
 // cell go on being presented, none of them waits for the terminal, and the
 // latest one arrives once the terminal reads again.
