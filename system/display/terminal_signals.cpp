@@ -50,8 +50,16 @@ void writeAll(int fd, const char* p, size_t n) {
 void restoreTerminal() {
     g_held = true;
     int saved = errno;
+    // From a background process group the terminal would stop us with
+    // SIGTTOU, and a stopped job sent SIGTERM and SIGCONT would stop again
+    // here instead of ending; with SIGTTOU blocked the kernel lets it through.
+    sigset_t ttou, previous;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    pthread_sigmask(SIG_BLOCK, &ttou, &previous);
     writeAll(g_terminalFd, g_reset, g_resetLength.load());
     tcsetattr(g_terminalFd, TCSADRAIN, &g_saved);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     errno = saved;
 }
 
