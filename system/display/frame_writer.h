@@ -41,6 +41,8 @@ public:
     // What the terminal shows is unknown (start, resize, after a stop): the
     // next frame clears and paints everything.
     void forget();
+    // The terminal has said it has side margins: scrolls may use them.
+    void useSideMargins() { features_.sideMargins = true; }
     // The screen last written.
     const Screen& shown() const { return shown_; }
 

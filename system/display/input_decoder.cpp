@@ -15,6 +15,9 @@ namespace {
 constexpr char kEsc = '\x1b';
 constexpr std::string_view kPasteEnd = "\x1b[201~";
 constexpr int kMaxMouseCell = 65535;
+// Answers the driver has not taken yet: a terminal that sends them unasked
+// does not make the list grow.
+constexpr size_t kMaxModeReports = 16;
 
 bool isC1(char32_t c) { return c >= 0x80 && c <= 0x9F; }
 bool isSequenceMiddle(unsigned char b) { return b >= 0x20 && b <= 0x3F; }
@@ -174,6 +177,13 @@ bool InputDecoder::next(InputEvent& event) {
     return true;
 }
 
+bool InputDecoder::nextModeReport(ModeReport& report) {
+    if (modeReports_.empty()) return false;
+    report = modeReports_.front();
+    modeReports_.pop_front();
+    return true;
+}
+
 void InputDecoder::parse() {
     while (pos_ < buffer_.size()) {
         if (parseOne() == Parse::NeedMore) break;
@@ -306,7 +316,13 @@ void InputDecoder::interpretCsi(std::string_view body, char final) {
         interpretMouse(body.substr(1), final);
         return;
     }
-    if (!body.empty() && (body[0] == '?' || body[0] == '>' || body[0] == '=')) return;  // replies
+    if (final == 'y' && body.size() > 2 && body[0] == '?' && body.back() == '$') {
+        Params p = parseParams(body.substr(1, body.size() - 2));
+        if (p.valid && p.count == 2 && p.value[0] >= 0 && p.value[1] >= 0 && modeReports_.size() < kMaxModeReports)
+            modeReports_.push_back(ModeReport{p.value[0], p.value[1]});
+        return;
+    }
+    if (!body.empty() && (body[0] == '?' || body[0] == '>' || body[0] == '=')) return;  // other replies
     Params p = parseParams(body);
     if (!p.valid) return;   // intermediates or odd bytes: not a key we know
     if (final == '~') {

@@ -1,8 +1,10 @@
 // Turns the bytes a terminal sends into input events.  A pure function of the
 // bytes and the times they arrived: keys (UTF-8, control keys, cursor and
 // function keys with their modifiers), Alt+key versus a lone Esc by a short
-// delay, SGR mouse reports, focus reports and bracketed paste.  Anything it
-// does not understand is dropped whole, never passed on as typed text.
+// delay, SGR mouse reports, focus reports and bracketed paste; and the
+// terminal's answers to mode queries (DECRPM), which are not input but are
+// kept apart for the driver.  Anything it does not understand is dropped
+// whole, never passed on as typed text.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +42,14 @@ public:
     std::optional<uint64_t> deadline() const;
     bool next(InputEvent& event);
 
+    // A DECRPM answer, CSI ? mode ; state $ y: state 0 the mode is not
+    // known, 1 set, 2 reset, 3 and 4 set or reset for good.
+    struct ModeReport {
+        int mode = 0;
+        int state = 0;
+    };
+    bool nextModeReport(ModeReport& report);
+
 private:
     enum class Parse { Done, NeedMore };
     void parse();
@@ -66,6 +76,7 @@ private:
     size_t pasteBytes_ = 0;
     uint64_t lastByteMs_ = 0;      // arrival of the latest bytes
     std::deque<InputEvent> events_;
+    std::deque<ModeReport> modeReports_;
 };
 
 }  // namespace qsys::display

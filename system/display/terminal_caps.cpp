@@ -65,7 +65,7 @@ TerminalLookup DescribeTerminal(int fd, bool utf8, TerminalDescription& out) {
     f.reverse = !capability("rev").empty();
     f.scrollRegions = sendsAnsi("csr", "\x1b[2;39r", 1, 38);
     f.scrollCommands = sendsAnsi("indn", "\x1b[3S", 3) && sendsAnsi("rin", "\x1b[3T", 3);
-    f.sideMargins = f.scrollRegions && sendsAnsi("smglr", "\x1b[?69h\x1b[1;99s", 0, 98);
+    out.sideMarginsNamed = f.scrollRegions && sendsAnsi("smglr", "\x1b[?69h\x1b[1;99s", 0, 98);
     f.backColorErase = flag("bce");
     f.columnAddress = sendsAnsi("hpa", "\x1b[7G", 6);
     f.rowAddress = sendsAnsi("vpa", "\x1b[7d", 6);

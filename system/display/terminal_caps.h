@@ -18,7 +18,15 @@ struct TerminalDescription {
     std::string autoWrapOff;    // so that the last column holds the cursor
     std::string autoWrapOn;
     bool titles = false;        // the terminal has a title we may set
+    // terminfo names side margins (smglr), but many terminals that take
+    // xterm's name lack them: they are used once the terminal says it has
+    // mode 69 (kAskSideMargins), never before.
+    bool sideMarginsNamed = false;
 };
+
+// DECRQM: does the terminal know private mode 69 (left and right margins)?
+constexpr const char* kAskSideMargins = "\x1b[?69$p";
+constexpr int kSideMarginsMode = 69;
 
 enum class TerminalLookup {
     Ok,

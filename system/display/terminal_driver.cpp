@@ -169,6 +169,7 @@ struct TerminalState {
     bool readSize(int& w, int& h) const;
     void resize(int w, int h, uint64_t now);
     void resume();
+    void takeModeReports();
 };
 
 int TerminalState::waitForInput(int64_t waitUs, bool& input, bool& signalled) {
@@ -259,6 +260,16 @@ void TerminalState::resize(int w, int h, uint64_t now) {
     inputAt = now;
 }
 
+// Side margins are used once the terminal says it knows their mode (set or
+// reset, either may be changed).
+void TerminalState::takeModeReports() {
+    InputDecoder::ModeReport report;
+    while (decoder.nextModeReport(report)) {
+        if (report.mode == kSideMarginsMode && (report.state == 1 || report.state == 2) && terminal.sideMarginsNamed)
+            writer.useSideMargins();
+    }
+}
+
 // After a stop: our settings and modes again, and everything repainted.
 void TerminalState::resume() {
     termios settings = rawSettings(saved);
@@ -306,7 +317,7 @@ TerminalDriver::TerminalDriver() : state_(std::make_unique<TerminalState>()) {
     // terminal without an alternate screen is left blank, the cursor home,
     // rather than with our last frame under the shell's next lines.
     s.reset = std::string("\x18") + (t.titles ? kTitlePop : "") + kModesOff +
-              (t.features.scrollRegions ? "\x1b[r" : "") + (t.features.sideMargins ? "\x1b[?69l" : "") +
+              (t.features.scrollRegions ? "\x1b[r" : "") + (t.sideMarginsNamed ? "\x1b[?69l" : "") +
               t.autoWrapOn + t.attrsOff + t.features.showCursor +
               (t.leaveScreen.empty() ? t.clearScreen : t.leaveScreen);
     InstallTerminalSignals(s.outFd, s.saved, s.reset);
@@ -324,7 +335,7 @@ TerminalDriver::TerminalDriver() : state_(std::make_unique<TerminalState>()) {
     tcsetattr(s.inFd, TCSADRAIN, &settings);
     s.readSize(s.width, s.height);
     s.pending.resize(s.width, s.height);
-    s.pump.send(s.modesOn);
+    s.pump.send(t.sideMarginsNamed ? s.modesOn + kAskSideMargins : s.modesOn);
     s.frame.reserve(1 << 16);
     s.ok = true;
     g_active = this;
@@ -477,6 +488,7 @@ bool TerminalDriver::waitEventUs(InputEvent& event, int64_t timeoutUs) {
                 s.lastReadMs = before ? s.lastFrameMs : std::max(now, s.lastFrameMs + 1);
                 s.bytesBeforeFrame -= std::min(s.bytesBeforeFrame, static_cast<size_t>(n));
                 s.decoder.feed(std::string_view(bytes, static_cast<size_t>(n)), now);
+                s.takeModeReports();
             } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
                 // The terminal has gone: end as a hang-up does.
                 raise(SIGHUP);

@@ -102,6 +102,25 @@ TEST(TerminalEndToEnd, AResizeIsOneFrameAtTheNewSize) {
     EXPECT_EQ(term.cellAt(99, 2).text, "\u25B2") << term.screenText();   // the bar at the new right edge
 }
 
+// Many terminals take xterm's name without its side margins: they are
+// asked for and used only when the terminal says it has them.
+TEST(TerminalEndToEnd, SideMarginsOnlyWhenTheTerminalSaysItHasThem) {
+    for (bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "the terminal answers" : "the terminal answers nothing");
+        std::string file = e2e::WriteFile("margins.bin", e2e::Counting(4096));
+        qtest::PtyTerminal term(100, 40);
+        term.answerQueries(answers);
+        e2e::StartQuillon(term, {file});
+        for (int i = 0; i < 3; ++i) term.down();
+        ASSERT_TRUE(e2e::WaitForRowStart(term, e2e::kFirstHexRow, "00000030")) << term.screenText();
+        term.settle();
+        const std::string& out = term.rawOutput();
+        EXPECT_NE(out.find("\x1b[?69$p"), std::string::npos);
+        EXPECT_EQ(out.find("\x1b[?69h") != std::string::npos, answers);
+        EXPECT_EQ(term.cellAt(99, 2).text, "\u25B2") << term.screenText();
+    }
+}
+
 // Meta and Alt send Esc-prefixed keys while Quillon runs, and no longer after.
 TEST(TerminalEndToEnd, MetaModesAreOnWhileRunningAndOffAfter) {
     std::string file = e2e::WriteFile("meta.bin", e2e::Counting(64));

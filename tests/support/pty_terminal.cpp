@@ -42,7 +42,9 @@ void appendUtf8(std::string& out, uint32_t c) {
 
 void onOutput(const char* bytes, size_t length, void* user) {
     // The terminal's answers (device reports) go back to the program.
-    int fd = *static_cast<int*>(user);
+    const auto* answers = static_cast<const PtyTerminal::Answers*>(user);
+    if (!answers->on) return;
+    int fd = *answers->fd;
     while (length > 0) {
         ssize_t w = ::write(fd, bytes, length);
         if (w <= 0) return;
@@ -82,7 +84,7 @@ PtyTerminal::PtyTerminal(int cols, int rows) : cols_(cols), rows_(rows) {
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_set_callbacks(screen_, &kCallbacks, this);
     vterm_screen_reset(screen_, 1);
-    vterm_output_set_callback(vt_, onOutput, &master_);
+    vterm_output_set_callback(vt_, onOutput, &answers_);
 }
 
 PtyTerminal::~PtyTerminal() {

@@ -73,6 +73,14 @@ public:
     bool cursorVisible() const { return cursorVisible_; }
     std::string title() const { return title_; }
 
+    // Off: the terminal sends no answers to the program's queries, as a
+    // terminal does that knows none of them.
+    void answerQueries(bool on) { answers_.on = on; }
+    struct Answers {
+        const int* fd;   // the master side, where answers go
+        bool on = true;
+    };
+
     void resize(int cols, int rows);   // the kernel sends SIGWINCH
     bool sendSignal(int sig);
     // True when the child ended within timeoutMs; *status as from waitpid.
@@ -91,6 +99,7 @@ private:
 
     int cols_, rows_;
     int master_ = -1;
+    Answers answers_{&master_};
     pid_t pid_ = -1;
     bool exited_ = false;
     int status_ = 0;

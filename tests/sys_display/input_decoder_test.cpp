@@ -118,11 +118,33 @@ TEST(InputDecoder, TableOfSequences) {
         {"invalid utf8 dropped", "\xff\xc3(\xed\xa0\x80\xc0\xaf\xc2\x85z", {key(0, '('), key('Z', 'z')}},
         {"unknown sequences dropped whole", "\x1b[99~\x1b[?1;2c\x1b[1$x\x1b[12;34;56q\x1bOz\x1b[>0;1;2ck",
          {key('K', 'k')}},
+        {"mode reports are not keys", "a\x1b[?69;2$yb\x1b[?69$y\x1b[?1;2;3$y", {key('A', 'a'), key('B', 'b')}},
         {"sequence broken by a control", "\x1b[12\rx", {key(VK_RETURN, '\r'), key('X', 'x')}},
         {"incomplete sequence at the end dropped", "a\x1b[1;5", {key('A', 'a')}},
         {"over-long sequence dropped to its final", "\x1b[" + std::string(400, '1') + "~z", {key('Z', 'z')}},
     };
     for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.events) << c.name;
+}
+
+// The terminal's answers to mode queries, whole or read in two parts, are
+// kept for the driver; malformed ones and those of other shapes are not.
+TEST(InputDecoder, ModeReportsAreKeptApartFromInput) {
+    InputDecoder d(25);
+    d.feed("x\x1b[?69;1$y\x1b[?2004;0$y\x1b[?69$y\x1b[69;2$y\x1b[?7;2;1$y\x1b[?69;", 1000);
+    d.feed("2$yz", 1001);
+    d.advance(2000);
+    std::vector<std::pair<int, int>> reports;
+    InputDecoder::ModeReport r;
+    while (d.nextModeReport(r)) reports.emplace_back(r.mode, r.state);
+    EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{69, 1}, {2004, 0}, {69, 2}}));
+    EXPECT_EQ(drain(d), (std::vector<InputEvent>{key('X', 'x'), key('Z', 'z')}));
+
+    std::string flood;
+    for (int i = 0; i < 1000; ++i) flood += "\x1b[?69;2$y";
+    d.feed(flood, 3000);
+    int kept = 0;
+    while (d.nextModeReport(r)) ++kept;
+    EXPECT_LT(kept, 100);
 }
 
 TEST(InputDecoder, EscThenLetterIsAltOnlyWithinTheDelay) {
