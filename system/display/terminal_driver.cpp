@@ -272,8 +272,11 @@ void TerminalState::takeModeReports() {
 
 // After a stop: our settings and modes again, and everything repainted.
 void TerminalState::resume() {
+    // Continued in the background, the terminal stops us here (SIGTTOU)
+    // until we are in the foreground again: only then is it ours.
     termios settings = rawSettings(saved);
     tcsetattr(inFd, TCSADRAIN, &settings);
+    TerminalTaken();
     writeAll(outFd, modesOn);
     ReleaseTerminalOutput();
     shownTitle.clear();
@@ -333,6 +336,7 @@ TerminalDriver::TerminalDriver() : state_(std::make_unique<TerminalState>()) {
     }
     termios settings = rawSettings(s.saved);
     tcsetattr(s.inFd, TCSADRAIN, &settings);
+    TerminalTaken();
     s.readSize(s.width, s.height);
     s.pending.resize(s.width, s.height);
     s.pump.send(t.sideMarginsNamed ? s.modesOn + kAskSideMargins : s.modesOn);

@@ -31,6 +31,10 @@ int g_terminalFd = -1;
 int g_pipe[2] = {-1, -1};
 std::atomic<bool> g_installed{false};
 std::atomic<bool> g_held{false};
+// The terminal is as we found it (not yet taken, or a stop put it back): a
+// signal that ends the process must not write our reset over the shell's
+// screen.
+std::atomic<bool> g_restored{true};
 struct sigaction g_previous[kMaxSignal + 1];
 
 void writeAll(int fd, const char* p, size_t n) {
@@ -49,6 +53,7 @@ void writeAll(int fd, const char* p, size_t n) {
 
 void restoreTerminal() {
     g_held = true;
+    if (g_restored.exchange(true)) return;
     int saved = errno;
     // From a background process group the terminal would stop us with
     // SIGTTOU, and a stopped job sent SIGTERM and SIGCONT would stop again
@@ -120,6 +125,7 @@ bool InstallTerminalSignals(int terminalFd, const termios& saved, const std::str
     g_terminalFd = terminalFd;
     g_saved = saved;
     g_held = false;
+    g_restored = true;
     storeReset(reset);
     forEachFatal([](int sig) { install(sig, onFatal, SA_RESETHAND); });
     for (int sig : kIgnoredSignals) install(sig, SIG_IGN, 0);
@@ -152,5 +158,7 @@ int SignalPipeFd() { return g_pipe[0]; }
 bool TerminalOutputHeld() { return g_held; }
 
 void ReleaseTerminalOutput() { g_held = false; }
+
+void TerminalTaken() { g_restored = false; }
 
 }  // namespace qsys::display

@@ -28,5 +28,10 @@ int SignalPipeFd();
 // True while output must wait: the process is being stopped or is dying.
 bool TerminalOutputHeld();
 void ReleaseTerminalOutput();
+// The driver has taken the terminal over, at start or after a stop: from
+// now on a signal that ends the process puts it back.  Until then (a job
+// started or continued in the background waits for the terminal) there
+// is nothing to put back.
+void TerminalTaken();
 
 }  // namespace qsys::display
