@@ -26,6 +26,9 @@ const Cell kUnknownCell{U' ', 0, 0, kUnknownAttr};
 constexpr int kMaxRewrittenGap = 3;
 // Rows are only checked for a scroll this far.
 constexpr int kMaxScrollShift = 64;
+// A pen is set before a scroll for the blanks it leaves when this many of
+// them want it: about what erasing them afterwards would cost.
+constexpr int kBlanksWorthAPen = 5;
 
 // Cell equality without branches: the scroll search and the diff compare
 // every cell of the screen, twice over.
@@ -66,6 +69,36 @@ std::string csi(int n, char final) {
     std::string s;
     appendCsi(s, n, final);
     return s;
+}
+
+// The commonest blank (a space without attributes) of the screen's rows
+// [top, bottom), every rowStep-th, in columns [left, right), and how many
+// cells want it; four kinds are told apart, the rest not counted.
+struct CommonBlank {
+    Cell cell{};
+    int count = 0;
+};
+CommonBlank CommonestBlank(const Screen& next, int top, int bottom, int rowStep, int left, int right) {
+    Cell candidates[4];
+    int counts[4] = {0, 0, 0, 0};
+    int used = 0;
+    for (int y = top; y < bottom; y += rowStep) {
+        for (int x = left; x < right; ++x) {
+            const Cell& c = next.at(x, y);
+            if (c.ch != U' ' || c.attr != AttrNone) continue;
+            int i = 0;
+            while (i < used && !(candidates[i] == c)) ++i;
+            if (i == used) {
+                if (used == 4) continue;
+                candidates[used++] = c;
+            }
+            ++counts[i];
+        }
+    }
+    CommonBlank best;
+    for (int i = 0; i < used; ++i)
+        if (counts[i] > best.count) best = CommonBlank{candidates[i], counts[i]};
+    return best;
 }
 
 // Only printable characters reach the terminal (the window system puts
@@ -294,26 +327,8 @@ void FrameWriter::clearAll(const Screen& next, std::string& out) {
         shown_.resize(next.width(), next.height());
     regionTop_ = regionBottom_ = -1;
     setRegion(0, next.height() - 1, out);
-    Cell blank{U' ', 0x000000, 0xFFFFFF, AttrNone};
-    int bestCount = -1;
-    Cell candidates[4];
-    int counts[4] = {0, 0, 0, 0};
-    int used = 0;
-    for (int y = 0; y < next.height(); y += 2) {
-        for (int x = 0; x < next.width(); ++x) {
-            const Cell& c = next.at(x, y);
-            if (c.ch != U' ' || c.attr != AttrNone) continue;
-            int i = 0;
-            while (i < used && !(candidates[i] == c)) ++i;
-            if (i == used) {
-                if (used == 4) continue;
-                candidates[used++] = c;
-            }
-            ++counts[i];
-        }
-    }
-    for (int i = 0; i < used; ++i)
-        if (counts[i] > bestCount) bestCount = counts[i], blank = candidates[i];
+    CommonBlank commonest = CommonestBlank(next, 0, next.height(), 2, 0, next.width());
+    const Cell blank = commonest.count > 0 ? commonest.cell : Cell{U' ', 0x000000, 0xFFFFFF, AttrNone};
     if (features_.backColorErase) usePenOf(blank, out);
     else setPen(Pen{}, out);
     out += "\x1b[H\x1b[2J";
@@ -322,7 +337,7 @@ void FrameWriter::clearAll(const Screen& next, std::string& out) {
     known_ = true;
 }
 
-void FrameWriter::scrollIfWorth(const Screen& next, std::string& out) {
+void FrameWriter::scrollIfWorth(const Screen& next, int rowEnd, std::string& out) {
     const int w = next.width(), h = next.height();
     if (!features_.scrollRegions || h < 3 || static_cast<int>(shownHashes_.size()) != h) return;
     const std::vector<uint64_t>& was = shownHashes_;
@@ -404,11 +419,24 @@ void FrameWriter::scrollIfWorth(const Screen& next, std::string& out) {
         appendNumber(out, right + 1);
         out += 's';
     }
+    // With back colour erase the rows the scroll blanks take the pen's
+    // background: in the pen of the blank most of them want, the scroll
+    // writes those cells (the pen is the one their text needs, as a rule).
+    const int n = std::abs(shift);
+    const int blankTop = shift > 0 ? bottom - n + 1 : top;
+    Cell blanked = kUnknownCell;
+    if (features_.backColorErase) {
+        CommonBlank commonest = CommonestBlank(next, blankTop, blankTop + n, 1, left, right + 1);
+        if (commonest.count >= kBlanksWorthAPen) {
+            blanked = commonest.cell;
+            usePenOf(blanked, out);
+        }
+    }
     if (features_.scrollCommands) {
-        appendCsi(out, std::abs(shift), shift > 0 ? 'S' : 'T');
+        appendCsi(out, n, shift > 0 ? 'S' : 'T');
     } else {
         moveTo(0, shift > 0 ? bottom : top, out);
-        for (int i = 0; i < std::abs(shift); ++i) out += shift > 0 ? "\n" : "\x1bM";
+        for (int i = 0; i < n; ++i) out += shift > 0 ? "\n" : "\x1bM";
     }
     if (margins) {
         out += "\x1b[s";          // full width again
@@ -416,10 +444,9 @@ void FrameWriter::scrollIfWorth(const Screen& next, std::string& out) {
     }
 
     // The same move on what the terminal shows.
-    const int n = std::abs(shift);
     const size_t span = static_cast<size_t>(right - left + 1);
     auto moveRow = [&](int to, int from) { std::copy_n(&shown_.at(left, from), span, &shown_.at(left, to)); };
-    auto blankRow = [&](int y) { std::fill_n(&shown_.at(left, y), span, kUnknownCell); };
+    auto blankRow = [&](int y) { std::fill_n(&shown_.at(left, y), span, blanked); };
     if (shift > 0) {
         for (int y = top; y <= bottom - n; ++y) moveRow(y, y + n);
         for (int y = bottom - n + 1; y <= bottom; ++y) blankRow(y);
@@ -427,6 +454,9 @@ void FrameWriter::scrollIfWorth(const Screen& next, std::string& out) {
         for (int y = bottom; y >= top + n; --y) moveRow(y, y - n);
         for (int y = top; y < top + n; ++y) blankRow(y);
     }
+    // The rows blanked in the pen their text needs are written while it is set.
+    if (blanked.attr != kUnknownAttr)
+        for (int y = blankTop; y < blankTop + n; ++y) writeRow(next, y, rowEnd, out);
 }
 
 // The length of the run of equal blanks at (x, y), up to column end, when
@@ -494,13 +524,13 @@ void FrameWriter::writeRow(const Screen& next, int y, int w, std::string& out) {
 void FrameWriter::write(const Screen& next, const CursorState& cursor, std::string& out) {
     nextHashes_.resize(next.height());
     for (int y = 0; y < next.height(); ++y) nextHashes_[y] = rowHash(next, y);
-    if (!known_ || shown_.width() != next.width() || shown_.height() != next.height()) clearAll(next, out);
-    else scrollIfWorth(next, out);
     // The last column (a vertical scroll bar, mostly) comes after the rows,
     // top to bottom: one pen and a line feed per cell instead of two pen
     // changes per row.  Only where writing it leaves the cursor in place.
     const int w = next.width();
     const int rowEnd = features_.autoWrapOff && w > 1 ? w - 1 : w;
+    if (!known_ || shown_.width() != next.width() || shown_.height() != next.height()) clearAll(next, out);
+    else scrollIfWorth(next, rowEnd, out);
     for (int y = 0; y < next.height(); ++y) writeRow(next, y, rowEnd, out);
     for (int y = 0; rowEnd < w && y < next.height(); ++y)
         if (!same(next.at(w - 1, y), shown_.at(w - 1, y))) putCell(w - 1, y, next.at(w - 1, y), out);

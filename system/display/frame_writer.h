@@ -59,7 +59,7 @@ private:
     void moveTo(int x, int y, std::string& out);
     void putCell(int x, int y, const Cell& cell, std::string& out);
     void clearAll(const Screen& next, std::string& out);
-    void scrollIfWorth(const Screen& next, std::string& out);
+    void scrollIfWorth(const Screen& next, int rowEnd, std::string& out);
     void setRegion(int top, int bottom, std::string& out);
     int erasableRun(const Screen& next, int x, int y, int end);
     void writeRow(const Screen& next, int y, int end, std::string& out);
