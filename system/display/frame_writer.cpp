@@ -404,8 +404,10 @@ void FrameWriter::scrollIfWorth(const Screen& next, int rowEnd, std::string& out
         Range columns = bestRange(columnGains_, 0, w);
         int all = 0;
         for (int g : columnGains_) all += g;
-        // Margins cost about ten bytes: worth it for two cells kept.
-        if (columns.sum - all >= 2) left = columns.first, right = columns.last;
+        // Margins cost about ten bytes: worth it for two cells kept.  No
+        // column may gain at all: then the range is empty, and margins of
+        // it would mean the full width to the terminal.
+        if (columns.first <= columns.last && columns.sum - all >= 2) left = columns.first, right = columns.last;
     }
 
     setRegion(top, bottom, out);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 #include <vterm.h>
@@ -128,6 +129,92 @@ TEST(FrameWriter, TheTerminalShowsEveryFrameWhateverItCanDo) {
             EXPECT_EQ(term.differenceFrom(frames[i]), "") << name << ", frame " << i;
         }
     }
+}
+
+// Seeded random frames, each made from the last as screens change: a block
+// of rows moved up or down within some columns (a list or a view that
+// scrolls beside cells that stay), a box drawn or taken away, a few cells.
+// Whichever scroll the writer chooses, the terminal shows every frame.
+TEST(FrameWriter, RandomFramesAllReachTheTerminal) {
+    const int w = 40, h = 16;
+    const uint32_t colours[] = {kWhite, kBlack, kNavy, kGrey, kSilver};
+    for (const char* name : {"all", "margins", "no scroll commands", "no erase colour"}) {
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            std::mt19937 random(seed);
+            auto pick = [&](int n) { return static_cast<int>(random() % n); };
+            TerminalFeatures features = featuresNamed(name);
+            FrameWriter writer(features);
+            Terminal term(w, h);
+            if (features.autoWrapOff) term.feed("\x1b[?7l");
+            Screen frame = hexPage(w, h, pick(50), pick(10));
+            for (int step = 0; step < 30; ++step) {
+                Screen next = frame;
+                int top = pick(h), bottom = top + pick(h - top), left = pick(w), right = left + pick(w - left);
+                switch (pick(4)) {
+                case 0: {   // rows top..bottom of columns left..right move by shift
+                    int shift = 1 + pick(3);
+                    if (pick(2)) shift = -shift;
+                    for (int y = top; y <= bottom; ++y)
+                        for (int x = left; x <= right; ++x) {
+                            int from = y + shift;
+                            next.at(x, y) = from >= top && from <= bottom ? frame.at(x, from)
+                                                                          : Cell{U' ', kBlack, colours[pick(5)], 0};
+                        }
+                    break;
+                }
+                case 1:   // a box
+                    for (int y = top; y <= bottom; ++y)
+                        put(next, left, y, std::u32string(right - left + 1, U"-x "[pick(3)]), kBlack, colours[pick(5)]);
+                    break;
+                case 2:   // a page from elsewhere
+                    next = hexPage(w, h, pick(50), pick(10));
+                    break;
+                default:   // a few cells
+                    for (int i = pick(6); i >= 0; --i)
+                        put(next, pick(w), pick(h), std::u32string(1, U'a' + pick(26)), colours[pick(5)], kWhite,
+                            pick(3) == 0 ? AttrUnderline : AttrNone);
+                }
+                std::string out;
+                writer.write(next, {pick(2) == 0, pick(w), pick(h)}, out);
+                term.feed(out);
+                ASSERT_EQ(term.differenceFrom(next), "") << name << ", seed " << seed << ", step " << step;
+                frame = next;
+            }
+        }
+    }
+}
+
+// Rows 0-9 move up by two, but each column keeps as many right cells in
+// the two rows the scroll would blank as it gains above them: no column
+// range is worth margins, and the scroll goes out at full width.
+TEST(FrameWriter, AScrollNoColumnGainsFromSetsNoMargins) {
+    const int w = 10, h = 12;
+    // Rows of one parity form a chain, each differing from the one two
+    // rows up in one column of its own.
+    Screen shown(w, h);
+    for (int y = 0; y < h; ++y) {
+        int steps = y / 2, first = y % 2 == 0 ? 0 : 5;
+        for (int x = 0; x < w; ++x) {
+            bool changed = x >= first && x < first + steps;
+            shown.at(x, y) = Cell{char32_t((y % 2 == 0 ? U'a' : U'A') + x + (changed ? 10 : 0)), kBlack, kWhite, 0};
+        }
+    }
+    Screen next = shown;
+    for (int y = 0; y < h - 2; ++y)
+        for (int x = 0; x < w; ++x) next.at(x, y) = shown.at(x, y + 2);
+    TerminalFeatures features = featuresNamed("margins");
+    FrameWriter writer(features);
+    Terminal term(w, h);
+    term.feed("\x1b[?7l");
+    std::string out;
+    writer.write(shown, {false, 0, 0}, out);
+    term.feed(out);
+    out.clear();
+    writer.write(next, {false, 0, 0}, out);
+    term.feed(out);
+    EXPECT_EQ(term.differenceFrom(next), "") << out;
+    EXPECT_EQ(out.find("s\x1b["), std::string::npos) << out;   // no DECSLRM
+    EXPECT_NE(out.find("\x1b[2S"), std::string::npos) << out;  // but the scroll
 }
 
 TEST(FrameWriter, ARepaintOfWhatIsShownCostsNothing) {
