@@ -5,6 +5,7 @@
 #include "app/app_commands.h"
 #include "dialogs/goto_dialog.h"
 #include "dialogs/open_dialog.h"
+#include "edit/cursor_keys.h"
 #include "edit/edit_mode.h"
 #include "search/search_engine.h"
 #include "view/paint_view.h"
@@ -31,6 +32,10 @@ void OnLButtonUp(HWND window, WPARAM, LPARAM lParam) {
     // Client coordinates are signed: a release outside the window is negative.
     PlaceCursorAtClick(window, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)));
 }
+// The editor's keys first; the rest scroll the view.
+void OnKeyDown(HWND window, WPARAM wParam, LPARAM lParam) {
+    if (!HandleEditKey(window, LOBYTE(wParam), GetKeyState(VK_CONTROL) < 0)) HandleKeyDown(window, wParam, lParam);
+}
 void OnSetFocus(HWND window, WPARAM, LPARAM) { HandleSetFocus(window); }
 void OnKillFocus(HWND window, WPARAM, LPARAM) { HandleKillFocus(window); }
 void OnPaint(HWND window, WPARAM, LPARAM) { PaintView(window); }
@@ -39,7 +44,7 @@ const MessageEntry kMessageTable[] = {
     {WM_CLOSE, OnClose},
     {WM_DESTROY, OnDestroy},
     {WM_CHAR, OnChar},
-    {WM_KEYDOWN, HandleKeyDown},
+    {WM_KEYDOWN, OnKeyDown},
     {WM_LBUTTONUP, OnLButtonUp},
     {WM_INITMENU, nullptr},
     {WM_MENUSELECT, nullptr},

@@ -49,17 +49,6 @@ bool CursorShown() {
     return first >= editor.hScroll && last < editor.hScroll + VisibleColumns();
 }
 
-// A running search scans the window it has loaded: moving the window under
-// it would make it skip or repeat bytes, so a move for typing stops it
-// first, as a vertical scroll does.
-void MoveWindowForTyping(FileOffset base) {
-    if (editor.searchRunning) {
-        editor.foundAt = -1;
-        FinishSearch(true);
-    }
-    LoadWindowAt(base);
-}
-
 // A cursor can lie outside the window (placed against a view not yet
 // painted): move the window to it first, from the view's first line when
 // that reaches the cursor, so the next paint need not move it again.  False
@@ -84,6 +73,17 @@ void StoreAtCursor(uint8_t value) {
 
 }  // namespace
 
+// A running search scans the window it has loaded: moving the window under
+// it would make it skip or repeat bytes, so a move for typing stops it
+// first, as a vertical scroll does.
+void MoveWindowForTyping(FileOffset base) {
+    if (editor.searchRunning) {
+        editor.foundAt = -1;
+        FinishSearch(true);
+    }
+    LoadWindowAt(base);
+}
+
 void ShowModeBitmap(HWND window, HBITMAP bitmap) {
     ModifyMenu(editor.mainMenu, 204, MF_BYCOMMAND | MF_BITMAP, 204, bitmap);
     DrawMenuBar(window);
@@ -107,22 +107,29 @@ void ToggleEditMode(HWND window) {
         return;
     }
     editor.editMode = 1;
-    ShowCaret(window);
+    // The focus may have come before anything was painted (a file named on
+    // the command line): then no caret exists yet, and it is made now.
+    if (GetFocus() == window) HandleSetFocus(window);
+    else ShowCaret(window);
     ShowModeBitmap(window, editor.editBitmap);
+    PlaceCursorOnTopLine(window);
+}
+
+void PlaceCursorOnTopLine(HWND window) {
     // The first byte shown.  A view past the end of the file shows nothing:
     // there the cursor takes the last byte, and the view the last page.
     const FileOffset top = editor.topLine * 16;
     editor.cursor = top < editor.fileSize ? top : editor.fileSize - 1;
     editor.markStart = editor.cursor;
     editor.markLength = 1;
+    editor.nibble = 0;
     if (top >= editor.fileSize) {
         editor.topLine = editor.lastTopLine;
         SetScrollPos(window, SB_VERT, ScrollPosFor(editor.topLine), TRUE);
     }
     KeepCursorShown();
-    // No edits are pending yet, so moving the window asks nothing.
     const FileOffset shownTop = editor.topLine * 16;
-    if (!WindowCoversPage(shownTop, ComputePageLines())) LoadWindowAt(shownTop);
+    if (!WindowCoversPage(shownTop, ComputePageLines())) MoveWindowForTyping(shownTop);
     InvalidateClient(window);
 }
 
@@ -153,7 +160,9 @@ void KeepCursorShown() {
 }
 
 void PlaceCursorAtClick(HWND window, int x, int y) {
-    if (editor.editMode == 0) return;
+    // While a search runs the screen shows the window being scanned, which
+    // the rows counted from topLine are not: clicks wait, as typing does.
+    if (editor.editMode == 0 || editor.searchRunning) return;
     if (x < 0 || y < 0 || editor.charWidth == 0 || editor.charHeight == 0) return;
     const int c = x / editor.charWidth + editor.hScroll;
     const int r = y / editor.charHeight;

@@ -104,6 +104,9 @@ void DrawPage() {
     }
     editor.screenTop = top;
 
+    // Without a cursor the caret waits left of the page, off the screen,
+    // not where the last cursor was.
+    if (editor.cursor < 0) SetCaretPos(-2 * editor.charWidth, 0);
     SetBkMode(paintDc, OPAQUE);
     int32_t j = editor.screenTop - editor.windowBase;
     for (int16_t k = 0; k < editor.pageLines && editor.screenTop < editor.fileSize; ++k, j += 16) {

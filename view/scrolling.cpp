@@ -123,9 +123,13 @@ void HandleVScroll(HWND window, WPARAM wParam, LPARAM lParam) {
         editor.foundAt = -1;
         FinishSearch(true);
     }
+    // The cursor is dropped, and its highlight and caret go from the screen
+    // even when the view does not move.
+    bool dropped = false;
     if (editor.editMode != 0 && editor.cursor >= 0) {
         editor.cursor = -1;
         editor.markLength = 0;
+        dropped = true;
     }
     SetStatusMessage("");
     const FileOffset old = editor.topLine;
@@ -146,9 +150,8 @@ void HandleVScroll(HWND window, WPARAM wParam, LPARAM lParam) {
     }
     if (top < 0) top = 0;
     editor.topLine = top;
-    if (editor.topLine == old) return;
-    SetScrollPos(window, SB_VERT, ScrollPosFor(editor.topLine), TRUE);
-    InvalidateClient(window);
+    if (editor.topLine != old) SetScrollPos(window, SB_VERT, ScrollPosFor(editor.topLine), TRUE);
+    if (editor.topLine != old || dropped) InvalidateClient(window);
 }
 
 void HandleSize(HWND window, WPARAM wParam, LPARAM lParam) {

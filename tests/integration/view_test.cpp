@@ -128,11 +128,6 @@ TEST_F(Viewing, TheCaretStandsUnderTheDigitBeingTyped) {
     Start({MakeFile("a.bin", Pattern(100))});
     ToggleMode();
     ASSERT_EQ(editor.editMode, 1);
-    // The focus came before the first paint: no caret until it comes again.
-    EXPECT_FALSE(driver().cursor().visible);
-    Alt('H');
-    Key('A', U'a');
-    Enter();
     // Low digit of byte 5 on the third hex row.
     ClickCell(11 + 3 * 5, kFirstHexRow + 2);
     ASSERT_EQ(editor.cursor, 32 + 5);

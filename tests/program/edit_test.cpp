@@ -89,7 +89,7 @@ TEST_F(Editing, TheTextColumnStoresCodes32To127) {
     EXPECT_EQ(PaintsSince(), 1);
 }
 
-TEST_F(Editing, ReenteringAfterOneDigitContinuesAtTheLowHalf) {
+TEST_F(Editing, ReenteringAfterOneDigitStartsAtTheHighDigit) {
     Edit(100, 0);
     editor.editMode = 0;
     editor.cursor = -1;
@@ -104,10 +104,10 @@ TEST_F(Editing, ReenteringAfterOneDigitContinuesAtTheLowHalf) {
     EXPECT_EQ(editor.markLength, 0);
     EXPECT_EQ(At(0), 0);
     ToggleEditMode(window);
-    EXPECT_EQ(editor.nibble, 1);
+    EXPECT_EQ(editor.nibble, 0);
     Type("7");
-    EXPECT_EQ(At(0), 0x07);
-    EXPECT_EQ(editor.cursor, 1);
+    EXPECT_EQ(At(0), 0x70);
+    EXPECT_EQ(editor.cursor, 0);
 }
 
 TEST_F(Editing, TypingOnTheLastByteStaysOnIt) {
@@ -253,8 +253,8 @@ TEST_F(Editing, ACursorOutsideTheWindowBringsTheWindowFirst) {
 }
 
 // While a search runs the screen shows the window being scanned, not the
-// cursor: typed characters change nothing and the search goes on.
-TEST_F(Editing, TypingDuringASearchChangesNothing) {
+// cursor: typed characters and clicks change nothing and the search goes on.
+TEST_F(Editing, TypingAndClicksDuringASearchChangeNothing) {
     Edit(100000, 90000, 2);
     editor.topLine = 90000 / 16;
     editor.pattern[0] = editor.pattern[1] = 0xFF;   // nowhere in the file
@@ -262,9 +262,11 @@ TEST_F(Editing, TypingDuringASearchChangesNothing) {
     StartSearch(0);
     ASSERT_EQ(editor.searchRunning, 1);
     Type("Z1");
+    Click(10 + 3 * 4, 2);
     EXPECT_EQ(editor.searchRunning, 1);
     EXPECT_EQ(editor.modified, 0);
     EXPECT_EQ(editor.cursor, 90000);
+    EXPECT_EQ(editor.editMode, 2);
     StopSearchCommand(window);
 }
 
@@ -276,7 +278,7 @@ TEST_F(Editing, AVerticalScrollDropsTheCursor) {
     EXPECT_EQ(editor.editMode, 1);
     Type("12");
     EXPECT_EQ(editor.modified, 0);
-    EXPECT_EQ(PaintsSince(), 0) << "a scroll that does not move repaints nothing";
+    EXPECT_EQ(PaintsSince(), 1) << "the highlight and the caret go from the screen";
 }
 
 TEST_F(Editing, ReadOnlyAndEmptyFilesStayInViewMode) {
