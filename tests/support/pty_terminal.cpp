@@ -261,6 +261,23 @@ void PtyTerminal::resize(int cols, int rows) {
 
 bool PtyTerminal::sendSignal(int sig) { return pid_ > 0 && !exited_ && kill(pid_, sig) == 0; }
 
+bool PtyTerminal::waitStopped(int timeoutMs) {
+    uint64_t until = nowMs() + static_cast<uint64_t>(timeoutMs);
+    while (pid_ > 0 && !exited_) {
+        int status = 0;
+        pid_t got = waitpid(pid_, &status, WNOHANG | WUNTRACED);
+        if (got == pid_ && WIFSTOPPED(status)) return true;
+        if (got == pid_) {
+            exited_ = true;
+            status_ = status;
+            return false;
+        }
+        if (nowMs() >= until) return false;
+        if (!readOnce(2)) poll(nullptr, 0, 1);
+    }
+    return false;
+}
+
 bool PtyTerminal::waitExit(int* status, int timeoutMs) {
     uint64_t until = nowMs() + static_cast<uint64_t>(timeoutMs);
     while (!exited_) {

@@ -85,6 +85,11 @@ public:
     bool sendSignal(int sig);
     // True when the child ended within timeoutMs; *status as from waitpid.
     bool waitExit(int* status, int timeoutMs = 5000);
+    // True when the child stopped (by a signal) within timeoutMs; its
+    // output is read meanwhile.
+    bool waitStopped(int timeoutMs = 5000);
+    // Whether the child has ended (as far as this terminal has seen).
+    bool exited() const { return exited_; }
     pid_t pid() const { return pid_; }
 
     uint64_t bytesReceived() const { return received_; }

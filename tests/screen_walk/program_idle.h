@@ -1,0 +1,15 @@
+// Whether a program on a terminal has nothing left to do: its main thread
+// waits for input without a time limit and its other threads wait for work.
+// Read from /proc, where the kernel shows the system call each thread waits
+// in and its arguments.
+#pragma once
+
+#include <sys/types.h>
+
+namespace qtest {
+
+enum class Idleness { Idle, Busy, Unknown };   // Unknown: /proc does not say
+
+Idleness ProgramIdleness(pid_t pid);
+
+}  // namespace qtest
