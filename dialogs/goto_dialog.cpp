@@ -56,7 +56,7 @@ void SwitchRadix(HWND dialog, int button) {
 }  // namespace
 
 // Hex and octal read plain digits; decimal reads an integer whose prefix
-// picks its base (0x hex, 0b binary, 0 octal).  The digits wrap in 32 bits;
+// picks its base (0x hex, 0b binary, 0 octal).  The digits wrap in 64 bits;
 // a negative result, or no digit at all, gives 0.
 void ParseGotoValue(uint16_t radix) {
     const char* p = editor.gotoText;
@@ -77,18 +77,18 @@ void ParseGotoValue(uint16_t radix) {
         }
     }
 
-    uint32_t value = 0;
+    uint64_t value = 0;
     for (int digit; (digit = DigitValue(*p, base)) >= 0; ++p)
-        value = value * base + static_cast<uint32_t>(digit);
+        value = value * base + static_cast<uint64_t>(digit);
     if (negative) value = 0u - value;
-    const int32_t result = static_cast<int32_t>(value);
+    const int64_t result = static_cast<int64_t>(value);
     editor.gotoValue = result < 0 ? 0 : result;
 }
 
 void FormatGotoValue(uint16_t radix) {
     // gotoValue is never negative, so it reads the same as signed or unsigned.
-    const long value = editor.gotoValue;
-    const char* format = radix == 0 ? "%lx" : radix == 2 ? "%lo" : "%li";
+    const long long value = editor.gotoValue;
+    const char* format = radix == 0 ? "%llx" : radix == 2 ? "%llo" : "%lli";
     snprintf(editor.gotoText, sizeof editor.gotoText, format, value);
 }
 

@@ -15,8 +15,6 @@ const char* OpenFailureText(int dosError) {
         return "Not a regular file";
     case DOS_ERROR_ACCESS_DENIED:
         return "Permission denied";
-    case DOS_ERROR_FILE_TOO_LARGE:
-        return "File is 2 GiB or larger";
     case DOS_ERROR_NAME_TOO_LONG:
         return "Name too long";
     default:

@@ -19,11 +19,12 @@ void SetStatusMessage(const char* text) {
 
 void ComputePercent(FileOffset offset) {
     if (editor.fileSize == 0) return;
-    // Two forms so that no intermediate value leaves 32 bits.
+    // Two forms: a large file is divided first, so that offset · 100 never
+    // has to be held.
     if (editor.fileSize > 20000000)
         editor.percent = static_cast<int16_t>(offset / (editor.fileSize / 100));
     else
-        editor.percent = static_cast<int16_t>((static_cast<int64_t>(offset) * 100) / editor.fileSize);
+        editor.percent = static_cast<int16_t>(offset * 100 / editor.fileSize);
 }
 
 void UpdateTitle() {
@@ -31,8 +32,8 @@ void UpdateTitle() {
         PostMessage(editor.mainWindow, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Quillon"));
         return;
     }
-    char digits[16];
-    snprintf(digits, sizeof digits, "%li", static_cast<long>(editor.fileSize));
+    char digits[24];
+    snprintf(digits, sizeof digits, "%lli", static_cast<long long>(editor.fileSize));
 
     char* title = editor.titleText;
     int length = snprintf(title, sizeof editor.titleText, "Quillon     %s ( ", editor.fileName);

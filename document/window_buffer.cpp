@@ -31,12 +31,11 @@ bool WriteWindowBack() {
     return true;
 }
 
-// Both offsets inside the window, compared in 64 bits so that nothing wraps
-// near the largest offsets.
-bool CoversBoth(int64_t first, int64_t last) {
-    const int64_t base = editor.windowBase;
-    const int64_t end = base + kWindowSize;
-    return base <= first && first < end && base <= last && last < end;
+// Both offsets inside the window, measured from its start so that nothing
+// wraps near the largest offsets.
+bool CoversBoth(FileOffset first, FileOffset last) {
+    const FileOffset base = editor.windowBase;
+    return base <= first && first - base < kWindowSize && base <= last && last - base < kWindowSize;
 }
 
 }  // namespace
@@ -88,5 +87,8 @@ void KeepLoadedWindow() {
 bool WindowCovers(FileOffset first, FileOffset last) { return CoversBoth(first, last); }
 
 bool WindowCoversPage(FileOffset first, int16_t lines) {
-    return CoversBoth(first, static_cast<int64_t>(first) + 16 * static_cast<int64_t>(lines));
+    // Past the largest offset there is no byte to cover.
+    FileOffset after;
+    if (__builtin_add_overflow(first, 16 * lines, &after)) after = INT64_MAX;
+    return CoversBoth(first, after);
 }

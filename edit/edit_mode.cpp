@@ -42,7 +42,7 @@ void CursorColumns(int* first, int* last) {
 // shows the window being scanned instead.
 bool CursorShown() {
     if (editor.searchRunning || editor.charHeight == 0) return false;
-    const int64_t row = editor.cursor / 16 - static_cast<int64_t>(editor.topLine);
+    const FileOffset row = editor.cursor / 16 - editor.topLine;
     if (row < 0 || row > ComputePageLines() - 2) return false;
     int first, last;
     CursorColumns(&first, &last);
@@ -182,9 +182,11 @@ void PlaceCursorAtClick(HWND window, int x, int y) {
         return;
     }
     if (r == 0) return;   // the status row
-    const int64_t offset = 16 * (static_cast<int64_t>(editor.topLine) + r - 1) + k;
-    if (offset >= editor.fileSize) return;
-    editor.cursor = static_cast<FileOffset>(offset);
+    // A row past the file's last line holds no byte (and its offset might
+    // not be one).
+    const FileOffset line = editor.topLine + r - 1;
+    if (line > editor.fileSize / 16 || 16 * line + k >= editor.fileSize) return;
+    editor.cursor = 16 * line + k;
     editor.markStart = editor.cursor;
     editor.markLength = 1;
     editor.editMode = newMode;

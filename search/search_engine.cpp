@@ -161,8 +161,8 @@ void FinishSearch(bool aborted) {
         EnableMenuItem(editor.mainMenu, kFindNextItem, MF_GRAYED);
         editor.findNextEnabled = 0;
     } else {
-        snprintf(editor.statusMessage, sizeof editor.statusMessage, "Found at: %lx",
-                 static_cast<unsigned long>(editor.foundAt));
+        snprintf(editor.statusMessage, sizeof editor.statusMessage, "Found at: %llx",
+                 static_cast<unsigned long long>(editor.foundAt));
         editor.markStart = editor.foundAt;
         editor.markLength = editor.patternLength;
         editor.topLine = editor.foundAt / 16;

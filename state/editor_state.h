@@ -7,8 +7,8 @@
 
 #include <qwin.h>
 
-// File offsets, sizes and line numbers: signed 32-bit; -1 means none.
-typedef int32_t FileOffset;
+// File offsets, sizes and line numbers: signed 64-bit; -1 means none.
+typedef int64_t FileOffset;
 
 // The window buffer's size: the program holds this many bytes of the file.
 constexpr FileOffset kWindowSize = 16384;
@@ -60,7 +60,7 @@ struct EditorState {
     FileOffset topLine = 0;
     FileOffset screenTop = 0;
     FileOffset lastTopLine = 0;
-    int16_t scrollScale = 1;
+    FileOffset scrollScale = 1;   // lines per unit of the vertical bar
     int16_t scrollMax = 0;
     int16_t hScroll = 0;
     int16_t hScrollMax = 70;

@@ -19,11 +19,11 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 // draw into it.
 HDC paintDc = nullptr;
 
-// The largest offset an addition may reach: offsets near the end of a
-// 2 GiB file must not wrap round.
-FileOffset OffsetPlus(FileOffset offset, int32_t bytes) {
-    const int64_t sum = static_cast<int64_t>(offset) + bytes;
-    return sum > INT32_MAX ? INT32_MAX : static_cast<FileOffset>(sum);
+// The largest offset an addition may reach: offsets near the end of the
+// largest file must not wrap round.
+FileOffset OffsetPlus(FileOffset offset, int bytes) {
+    FileOffset sum;
+    return __builtin_add_overflow(offset, bytes, &sum) ? INT64_MAX : sum;
 }
 
 // Columns from `column` on at screen x, with a negative hScroll drawing
@@ -41,13 +41,13 @@ void DrawColumns(int16_t row, const char* text, int column, int count) {
 
 // Fills lineText with the line of 16 bytes at offset `line`; j is the first
 // byte's index in the window buffer.
-void FormatLine(FileOffset line, int32_t j) {
+void FormatLine(FileOffset line, int64_t j) {
     char* text = editor.lineText;
     std::memset(text, ' ', kLineColumns);
     uint32_t value = static_cast<uint32_t>(line);
     for (int d = kOffsetDigits - 1; d >= 0; --d, value >>= 4) text[d] = kHexDigits[value & 15];
     // The bytes of the line that are in the file and in the window.
-    int64_t shown = std::min<int64_t>(16, static_cast<int64_t>(editor.fileSize) - line);
+    int64_t shown = std::min<int64_t>(16, editor.fileSize - line);
     if (j < 0 || j >= kWindowSize) shown = 0;
     shown = std::min<int64_t>(shown, kWindowSize - j);
     // Read through a local pointer: every store into the line could
@@ -108,7 +108,7 @@ void DrawPage() {
     // not where the last cursor was.
     if (editor.cursor < 0) SetCaretPos(-2 * editor.charWidth, 0);
     SetBkMode(paintDc, OPAQUE);
-    int32_t j = editor.screenTop - editor.windowBase;
+    int64_t j = editor.screenTop - editor.windowBase;
     for (int16_t k = 0; k < editor.pageLines && editor.screenTop < editor.fileSize; ++k, j += 16) {
         const FileOffset lineStart = editor.screenTop;
         const FileOffset lineEnd = OffsetPlus(lineStart, 16);
@@ -147,10 +147,10 @@ void DrawLineSpan(int16_t row, const char* text, int16_t column, int16_t count) 
 bool IsShownByte(uint8_t value) { return value >= 32 && value <= 127; }
 
 bool MarkSpanOnLine(FileOffset lineStart, FileOffset lineEnd, int16_t* first, int16_t* last) {
-    const int64_t markEnd = static_cast<int64_t>(editor.markStart) + editor.markLength;
+    const FileOffset markEnd = OffsetPlus(editor.markStart, editor.markLength);
     if (!(editor.markStart <= lineEnd && markEnd > lineStart)) return false;
-    const int64_t from = static_cast<int64_t>(editor.markStart) - lineStart;
-    const int64_t to = markEnd - 1 - lineStart;
+    const FileOffset from = editor.markStart - lineStart;
+    const FileOffset to = markEnd - 1 - lineStart;
     *first = static_cast<int16_t>(from < 0 ? 0 : from);
     *last = static_cast<int16_t>(to > 15 ? 15 : to);
     return true;

@@ -15,10 +15,17 @@ int16_t ClampToShort(int value) {
     return static_cast<int16_t>(value > INT16_MAX ? INT16_MAX : value);
 }
 
+// a · b ÷ c for a, b ≥ 0 and c > 0, rounded down or up: the product of a
+// line and a bar position can pass 64 bits.
+int64_t Scaled(int64_t a, int64_t b, int64_t c, bool roundUp) {
+    const __int128 product = static_cast<__int128>(a) * b;
+    return static_cast<int64_t>((product + (roundUp ? c - 1 : 0)) / c);
+}
+
 // The bar's range for the lines per unit, before a 16-bit bar's limit.
-int32_t RangeForScale() {
+FileOffset RangeForScale() {
     if (editor.scrollScale == 1) return editor.lastTopLine;
-    return editor.fileSize / (16 * static_cast<int32_t>(editor.scrollScale)) + 1;
+    return editor.fileSize / (16 * editor.scrollScale) + 1;
 }
 
 // True when the range was cut to 32767 positions.
@@ -28,10 +35,9 @@ bool RangeIsCut() { return RangeForScale() > INT16_MAX; }
 // over 0 ... lastTopLine, the last one showing the last page; rounding up
 // makes ScrollPosFor give the position back.
 FileOffset LineForScrollPos(int16_t pos) {
-    if (!RangeIsCut()) return static_cast<FileOffset>(pos) * editor.scrollScale;
+    if (!RangeIsCut()) return pos * editor.scrollScale;
     if (pos <= 0) return 0;
-    const int64_t lines = static_cast<int64_t>(pos) * editor.lastTopLine;
-    return static_cast<FileOffset>((lines + editor.scrollMax - 1) / editor.scrollMax);
+    return Scaled(pos, editor.lastTopLine, editor.scrollMax, true);
 }
 
 }  // namespace
@@ -60,7 +66,7 @@ int16_t ComputePageLines() {
 // 16-bit position holds: such a line stays at the bar's end.
 int16_t ScrollPosFor(FileOffset line) {
     const int64_t pos = RangeIsCut() && editor.lastTopLine > 0
-                            ? static_cast<int64_t>(line) * editor.scrollMax / editor.lastTopLine
+                            ? Scaled(line, editor.scrollMax, editor.lastTopLine, false)
                             : line / editor.scrollScale;
     return static_cast<int16_t>(pos > INT16_MAX ? INT16_MAX : pos);
 }
@@ -68,11 +74,14 @@ int16_t ScrollPosFor(FileOffset line) {
 void ComputeScrollRanges() {
     editor.lastTopLine = editor.fileSize / 16 - editor.pageLines + 2;
     if (editor.lastTopLine < 0) editor.lastTopLine = 0;
+    // Every line's first byte must be an offset: only a file within a few
+    // lines of the largest size has rows past its end that would not be.
+    if (editor.lastTopLine > INT64_MAX / 16) editor.lastTopLine = INT64_MAX / 16;
     if (editor.lastTopLine < kLinesPerUnitLimit)
         editor.scrollScale = 1;
     else
-        editor.scrollScale = static_cast<int16_t>(editor.lastTopLine / kLinesPerUnitLimit + 1);
-    int32_t range = RangeForScale();
+        editor.scrollScale = editor.lastTopLine / kLinesPerUnitLimit + 1;
+    FileOffset range = RangeForScale();
     // A 16-bit bar cannot count further; the thumb never needs more.
     if (range > INT16_MAX) range = INT16_MAX;
     editor.scrollMax = static_cast<int16_t>(range <= 0 ? 1 : range);

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kFirstHandle = 5;
 constexpr int kMaxHandles = 64;
-constexpr int64_t kLargestOffset = INT32_MAX;
 
 std::vector<int>& HandleTable() {
     static std::vector<int> fds(kMaxHandles, -1);
@@ -62,7 +61,6 @@ int ErrorOf(int hostError) {
         case EACCES: case EPERM: case EROFS: case ETXTBSY: return DOS_ERROR_ACCESS_DENIED;
         case EISDIR: return DOS_ERROR_IS_DIRECTORY;
         case ENAMETOOLONG: return DOS_ERROR_NAME_TOO_LONG;
-        case EFBIG: case EOVERFLOW: return DOS_ERROR_FILE_TOO_LARGE;
         case EMFILE: case ENFILE: return DOS_ERROR_TOO_MANY_FILES;
         case ENXIO: case ENODEV: return DOS_ERROR_NOT_REGULAR_FILE;
         default: return DOS_ERROR_GENERAL_FAILURE;
@@ -78,11 +76,10 @@ int ResolveHostFile(const char* name, std::string& hostPath) {
     return hostPath.empty() ? DOS_ERROR_INVALID_DRIVE : 0;
 }
 
-// 0 when it is a regular file whose length fits a signed 32-bit offset.
-int RegularAndRepresentable(const struct stat& st) {
+// 0 when it is a regular file.
+int RegularFile(const struct stat& st) {
     if (S_ISDIR(st.st_mode)) return DOS_ERROR_IS_DIRECTORY;
-    if (!S_ISREG(st.st_mode)) return DOS_ERROR_NOT_REGULAR_FILE;
-    return st.st_size <= kLargestOffset ? 0 : DOS_ERROR_FILE_TOO_LARGE;
+    return S_ISREG(st.st_mode) ? 0 : DOS_ERROR_NOT_REGULAR_FILE;
 }
 
 }  // namespace
@@ -121,7 +118,7 @@ int dos_open(const char* name, int accessCode) {
     // opened file again: the name may have changed in between.
     struct stat st {};
     if (stat(host.c_str(), &st) != 0) return Failed(ErrorOf(errno));
-    if (int error = RegularAndRepresentable(st)) return Failed(error);
+    if (int error = RegularFile(st)) return Failed(error);
     auto& table = HandleTable();
     int slot = 0;
     while (slot < kMaxHandles && table[slot] >= 0) ++slot;
@@ -130,7 +127,7 @@ int dos_open(const char* name, int accessCode) {
     do fd = open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) return Failed(ErrorOf(errno));
-    int error = fstat(fd, &st) != 0 ? ErrorOf(errno) : RegularAndRepresentable(st);
+    int error = fstat(fd, &st) != 0 ? ErrorOf(errno) : RegularFile(st);
     if (!error && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = ErrorOf(errno);
     if (error) {
         close(fd);
@@ -156,7 +153,7 @@ int dos_close(int handle) {
     return close(fd) == 0 || errno == EINTR ? 0 : -1;
 }
 
-int32_t dos_lseek(int handle, int32_t offset, int origin) {
+int64_t dos_lseek(int handle, int64_t offset, int origin) {
     std::lock_guard guard(DosLock());
     int fd = HostFd(handle);
     if (fd < 0) return -1;
@@ -173,11 +170,11 @@ int32_t dos_lseek(int handle, int32_t offset, int origin) {
         }
         default: return -1;
     }
-    // An offset before the start, or one we cannot report, is not taken.
-    const int64_t at = base + offset;
-    if (at < 0 || at > kLargestOffset) return -1;
+    // An offset before the start, or past the largest one, is not taken.
+    int64_t at;
+    if (__builtin_add_overflow(base, offset, &at) || at < 0) return -1;
     position = at;
-    return int32_t(at);
+    return at;
 }
 
 int dos_read(int handle, void* buffer, unsigned count) {
@@ -223,10 +220,10 @@ int dos_write(int handle, const void* buffer, unsigned count) {
     return synced == 0 ? int(count) : -1;
 }
 
-int32_t dos_filelength(int handle) {
+int64_t dos_filelength(int handle) {
     std::lock_guard guard(DosLock());
     int fd = HostFd(handle);
     struct stat st {};
-    if (fd < 0 || fstat(fd, &st) != 0 || st.st_size > kLargestOffset) return -1;
-    return int32_t(st.st_size);
+    if (fd < 0 || fstat(fd, &st) != 0) return -1;
+    return st.st_size;
 }

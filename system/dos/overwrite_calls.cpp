@@ -59,8 +59,8 @@ bool FindUnfinished(int fd, const std::string& path, journal::Record& out) {
 
 }  // namespace
 
-int dos_overwrite(int handle, int32_t offset, const void* original, const void* wanted, unsigned count,
-                  int32_t expectedLength, void* merged) {
+int dos_overwrite(int handle, int64_t offset, const void* original, const void* wanted, unsigned count,
+                  int64_t expectedLength, void* merged) {
     std::lock_guard guard(DosLock());
     int fd;
     std::string path;

@@ -25,13 +25,13 @@ int dos_access(const char* name, int mode);
 // A handle > 0, or -1.  Never blocks, whatever the name points at.
 int dos_open(const char* name, int access);
 int dos_close(int handle);                                   // 0 or -1
-int32_t dos_lseek(int handle, int32_t offset, int origin);   // new offset or -1
+int64_t dos_lseek(int handle, int64_t offset, int origin);   // new offset or -1
 int dos_read(int handle, void* buffer, unsigned count);      // bytes read or -1
 // Writes every byte and flushes them to the disk before it returns count;
 // -1 on any error.
 int dos_write(int handle, const void* buffer, unsigned count);
-// The file's length; -1 on error, also when it does not fit 31 bits.
-int32_t dos_filelength(int handle);
+// The file's length; -1 on error.
+int64_t dos_filelength(int handle);
 // Why the last dos_open or dos_access that failed did so: a DOS error code
 // (DOS_ERROR_...), or 0 when none has failed.
 int dos_last_error();
@@ -84,7 +84,6 @@ void DosCall(DosRegisters& regs);
 // Reasons for a failed open that the host tells apart and DOS does not.
 #define DOS_ERROR_IS_DIRECTORY     0x100
 #define DOS_ERROR_NOT_REGULAR_FILE 0x101   // a device, pipe or socket
-#define DOS_ERROR_FILE_TOO_LARGE   0x102   // its length does not fit 31 bits
 #define DOS_ERROR_NAME_TOO_LONG    0x103
 
 // File attribute bits

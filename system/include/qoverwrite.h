@@ -20,8 +20,8 @@
 
 // `merged` (count bytes, may be `wanted` itself) receives the range as the
 // file now holds it, on success.
-int dos_overwrite(int handle, int32_t offset, const void* original, const void* wanted, unsigned count,
-                  int32_t expectedLength, void* merged);
+int dos_overwrite(int handle, int64_t offset, const void* original, const void* wanted, unsigned count,
+                  int64_t expectedLength, void* merged);
 
 // 1 when the newest record of the file's journal is an overwrite that never
 // finished (the process or the machine stopped in the middle) and the file

@@ -34,10 +34,13 @@ TEST(GotoValue, ParsesEachRadixWithItsPrefixesSignAndWrapAround) {
         {kHex, "1F", 31},
         {kHex, "1f", 31},
         {kHex, "0x10", 0},              // no prefix in hex: the x ends the number
-        {kHex, "80000000", 0},          // negative in 32 bits
-        {kHex, "FFFFFFFF", 0},
-        {kHex, "100000000", 0},         // the ninth digit wraps to 0
+        {kHex, "80000000", 2147483648},
+        {kHex, "FFFFFFFF", 4294967295},
+        {kHex, "100000000", 4294967296},
         {kHex, "7fffffff", 2147483647},
+        {kHex, "7fffffffffffffff", INT64_MAX},
+        {kHex, "8000000000000000", 0},  // negative in 64 bits
+        {kHex, "10000000000000000", 0}, // the seventeenth digit wraps to 0
         {kHex, " \t+ff", 255},
         {kHex, "", 0},
         {kHex, "g1", 0},
@@ -51,8 +54,8 @@ TEST(GotoValue, ParsesEachRadixWithItsPrefixesSignAndWrapAround) {
         {kDec, "12abc", 12},
         {kDec, "\n\v\f\r 42", 42},
         {kDec, "+7", 7},
-        {kDec, "4294967297", 1},        // wraps in 32 bits
-        {kDec, "-4294967295", 1},       // negated after wrapping
+        {kDec, "4294967297", 4294967297},
+        {kDec, "-9223372036854775807", 0},
         {kDec, "0", 0},
         {kDec, "0x", 0},
         {kDec, "-", 0},
@@ -71,7 +74,8 @@ TEST(GotoValue, FormatsWithoutPrefixOrLeadingZeros) {
     EXPECT_STREQ(Format(kHex, 0x1f), "1f");
     EXPECT_STREQ(Format(kDec, 2147483647), "2147483647");
     EXPECT_STREQ(Format(kOct, 8), "10");
-    EXPECT_STREQ(Format(kOct, 2147483647), "17777777777");   // the longest text
+    EXPECT_STREQ(Format(kOct, 2147483647), "17777777777");
+    EXPECT_STREQ(Format(kDec, INT64_MAX), "9223372036854775807");
 }
 
 TEST(GotoValue, SwitchingRadixKeepsTheNumber) {

@@ -23,9 +23,6 @@ protected:
         dir_.Write("closed/in.bin", "in");
         chmod((dir_.path() + "/closed").c_str(), 0000);
         mkfifo((dir_.path() + "/pipe").c_str(), 0644);
-        int fd = open((dir_.path() + "/huge.bin").c_str(), O_CREAT | O_WRONLY, 0644);
-        EXPECT_EQ(ftruncate(fd, off_t(1) << 31), 0);
-        close(fd);
         // Too long even with its directory given as an alias.
         dir_.Mkdir("dddddddddd");
         dir_.Write("dddddddddd/" + std::string(250, 'f'), "f");
@@ -46,7 +43,6 @@ TEST_F(StartMessage, SaysWhyTheNamedFileDidNotOpen) {
         {"pipe", "Not a regular file"},
         {"secret.bin", "Permission denied"},
         {"closed/in.bin", "Permission denied"},
-        {"huge.bin", "File is 2 GiB or larger"},
         {"dddddddddd/" + std::string(250, 'f'), "Name too long"},
     };
     for (const char* version : {"", "3.10"})

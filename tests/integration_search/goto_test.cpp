@@ -14,25 +14,7 @@ protected:
         file_ = dir_.Write("data.bin", std::vector<uint8_t>(size, 0x11));
         ui_ = std::make_unique<ui::Session>(std::vector<std::string>{"quillon", file_});
     }
-    // Opens the dialog, picks a radix by its mnemonic (0: stay in hex),
-    // types the offset and presses Ok.
-    void GoTo(char radix, const std::string& text) {
-        ui_->Menu('f', 'g');
-        ASSERT_TRUE(ui::OnScreen(ui_->driver(), "position:")) << ui::Screen(ui_->driver());
-        if (radix) {
-            // The mnemonic leaves the focus on the radio button and puts
-            // the field's number, 0, into it: click the field and empty it.
-            ui_->Alt(radix);
-            auto frame = ui::Find(ui_->driver(), "[-]", 2);
-            ASSERT_TRUE(frame);
-            ui_->driver().pushClick(frame->x + 1 + 42 / 4, frame->y + 1 + 11 / 8);
-            ui_->Key(VK_END);
-            for (int i = 0; i < 3; ++i) ui_->Key(VK_BACK);
-        }
-        ui_->Type(text);
-        ui_->Alt('o');
-        EXPECT_FALSE(ui::OnScreen(ui_->driver(), "position:"));
-    }
+    void GoTo(char radix, const std::string& text) { ui_->GoTo(radix, text); }
 
     ui::TempDir dir_;
     std::string file_;

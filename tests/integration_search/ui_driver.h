@@ -89,6 +89,25 @@ public:
         Alt(popup);
         Key(static_cast<uint16_t>(item - 32), static_cast<char32_t>(item));
     }
+    // File > Go to offset: picks a radix by its mnemonic (0: stay in hex),
+    // types the offset and presses OK.
+    void GoTo(char radix, const std::string& text) {
+        Menu('f', 'g');
+        ASSERT_TRUE(OnScreen(driver(), "position:")) << Screen(driver());
+        if (radix) {
+            // The mnemonic leaves the focus on the radio button and puts
+            // the field's number, 0, into it: click the field and empty it.
+            Alt(radix);
+            auto frame = Find(driver(), "[-]", 2);
+            ASSERT_TRUE(frame);
+            driver().pushClick(frame->x + 1 + 42 / 4, frame->y + 1 + 11 / 8);
+            Key(VK_END);
+            for (int i = 0; i < 3; ++i) Key(VK_BACK);
+        }
+        Type(text);
+        Alt('o');
+        EXPECT_FALSE(OnScreen(driver(), "position:"));
+    }
 
 private:
     std::unique_ptr<HeadlessSession> session_;

@@ -168,15 +168,6 @@ TEST_F(Opening, AFileRefusingWritesOpensReadOnly) {
     EXPECT_EQ(editor.readOnly, 1);
 }
 
-TEST_F(Opening, AFileOf2GiBIsRefused) {
-    int fd = open(Host("huge.bin").c_str(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, off_t(1) << 31), 0);
-    close(fd);
-    OpenDocument(Dos(Host("huge.bin")).c_str());
-    ExpectNoFile();
-}
-
 TEST_F(Opening, OpeningLeavesEditModeAndOffersPendingEdits) {
     OpenFile("a.bin", Pattern(100));
     editor.editMode = 2;

@@ -47,13 +47,13 @@ TEST_F(Texts, TitleRightAlignsThePercentInTwoPlaces) {
 TEST_F(Texts, TitleHoldsTheLongestName) {
     memset(editor.fileName, 'N', kNameCapacity - 1);
     editor.fileName[kNameCapacity - 1] = '\0';
-    editor.fileSize = 2147483647;
+    editor.fileSize = INT64_MAX;
     editor.percent = 100;
     UpdateTitle();
-    EXPECT_EQ(Title(), "Quillon     " + std::string(255, 'N') + " (2,147,483,647 bytes) 100 %");
+    EXPECT_EQ(Title(), "Quillon     " + std::string(255, 'N') + " (9,223,372,036,854,775,807 bytes) 100 %");
 }
 
-TEST_F(Texts, PercentUsesTheFormThatStaysIn32Bits) {
+TEST_F(Texts, PercentDividesALargeFileFirst) {
     struct Case {
         FileOffset size, offset;
         int16_t percent;
@@ -64,6 +64,9 @@ TEST_F(Texts, PercentUsesTheFormThatStaysIn32Bits) {
         {20000001, 19999999, 99},
         {2147483647, 2147483647 - 16, 100},
         {2147483647, 1073741823, 50},
+        {FileOffset(1) << 40, FileOffset(1) << 39, 50},
+        {INT64_MAX, INT64_MAX - 16, 99},
+        {INT64_MAX, INT64_MAX / 100 - 1, 0},
     };
     for (const Case& c : cases) {
         editor.fileSize = c.size;

@@ -13,8 +13,8 @@ TEST(ScrollRanges, FollowTheFileAndThePage) {
     struct Case {
         FileOffset size;
         int16_t pageLines;
-        FileOffset lastTopLine;
-        int16_t scale, max;
+        FileOffset lastTopLine, scale;
+        int16_t max;
     } cases[] = {
         {100, 30, 0, 1, 1},
         {0, 30, 0, 1, 1},
@@ -27,6 +27,10 @@ TEST(ScrollRanges, FollowTheFileAndThePage) {
         // The formula passes what a 16-bit bar can count: the bar stops at 32767.
         {1 << 20, 40, 65498, 2, 32767},
         {2147483647, 30, 134217699, 4096, 32767},
+        {FileOffset(1) << 40, 30, (FileOffset(1) << 36) - 28, FileOffset(1) << 21, 32767},
+        // With no row on the page the last line shown is past the file's
+        // end; its first byte must still be an offset.
+        {INT64_MAX, 0, INT64_MAX / 16, FileOffset(1) << 44, 32767},
     };
     for (const Case& c : cases) {
         editor.fileSize = c.size;
@@ -106,7 +110,7 @@ TEST_F(View, ScaledThumbCountsTwoLinesPerUnit) {
 TEST_F(View, OnACutRangeTheLastThumbPositionShowsTheLastPage) {
     SetGeometry(37);
     for (FileOffset size : {FileOffset(1) << 28, FileOffset(1) << 30, FileOffset(3) << 29, FileOffset(INT32_MAX),
-                            FileOffset(1) << 20}) {
+                            FileOffset(1) << 20, FileOffset(1) << 32, FileOffset(1) << 40, INT64_MAX}) {
         SCOPED_TRACE(size);
         editor.fileSize = size;
         editor.topLine = 0;
@@ -118,7 +122,7 @@ TEST_F(View, OnACutRangeTheLastThumbPositionShowsTheLastPage) {
         for (int16_t pos : {int16_t(1), int16_t(2), int16_t(16384), int16_t(32766)}) {
             HandleVScroll(nullptr, SB_THUMBPOSITION, pos);
             const double even = double(pos) * editor.lastTopLine / editor.scrollMax;
-            EXPECT_NEAR(editor.topLine, even, 1.0) << pos;
+            EXPECT_NEAR(editor.topLine, even, 1.0 + even * 1e-15) << pos;
             EXPECT_EQ(ScrollPosFor(editor.topLine), pos);
         }
         HandleVScroll(nullptr, SB_THUMBPOSITION, 0);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "dos_fixture.h"
+#include "support/test_files.h"
 
 TEST_F(DosTest, ReadSeekWriteAndLength) {
     MakeFile("data.bin", "0123456789");
@@ -112,25 +113,29 @@ TEST_F(DosTest, FailingWritesAreReported) {
     dos_close(handle);
 }
 
-TEST_F(DosTest, FilesBeyondSignedThirtyTwoBitsAreRefused) {
-    struct Case {
-        off_t size;
-        bool opens;
-    } cases[] = {{0x7FFFFFFF, true}, {0x80000000LL, false}, {0x100000010LL, false}};
-    for (const Case& c : cases) {
-        MakeFile("big.bin", "");
-        ASSERT_EQ(truncate(Host("big.bin").c_str(), c.size), 0);
+TEST_F(DosTest, FilesOfAnySizeOpenSeekAndRead) {
+    const std::vector<uint8_t> tail = {0xE1, 0xE2};
+    for (int64_t size : {int64_t(0x7FFFFFFF), int64_t(0x80000000), int64_t(0x100000001), int64_t(1) << 40}) {
+        SCOPED_TRACE(size);
+        if (std::string why = qtest::MakeSparseFile(Host("big.bin"), size, size - 2, tail); !why.empty())
+            GTEST_SKIP() << why;
         int handle = dos_open("D:\\big.bin", DOS_OPEN_READ);
-        EXPECT_EQ(handle > 0, c.opens) << c.size;
-        if (handle > 0) {
-            EXPECT_EQ(dos_filelength(handle), 0x7FFFFFFF);
-            EXPECT_EQ(dos_lseek(handle, 0x7FFFFFFF, DOS_SEEK_SET), 0x7FFFFFFF);
-            EXPECT_EQ(dos_lseek(handle, 1, DOS_SEEK_CUR), -1);   // 2^31 cannot be reported
-            EXPECT_EQ(dos_lseek(handle, 0, DOS_SEEK_CUR), 0x7FFFFFFF);
-            // Grown behind our back beyond what an offset holds: length fails.
-            ASSERT_EQ(truncate(Host("big.bin").c_str(), 0x80000000LL), 0);
-            EXPECT_EQ(dos_filelength(handle), -1);
-            dos_close(handle);
-        }
+        ASSERT_GT(handle, 0);
+        EXPECT_EQ(dos_filelength(handle), size);
+        EXPECT_EQ(dos_lseek(handle, -2, DOS_SEEK_END), size - 2);
+        uint8_t got[4] = {};
+        EXPECT_EQ(dos_read(handle, got, sizeof got), 2);
+        EXPECT_EQ(got[0], 0xE1);
+        EXPECT_EQ(got[1], 0xE2);
+        EXPECT_EQ(dos_lseek(handle, 0, DOS_SEEK_CUR), size);
+        // Before the start or past the largest offset is not taken, and the
+        // position stays.
+        EXPECT_EQ(dos_lseek(handle, -size - 1, DOS_SEEK_CUR), -1);
+        EXPECT_EQ(dos_lseek(handle, INT64_MAX, DOS_SEEK_CUR), -1);
+        EXPECT_EQ(dos_lseek(handle, 0, DOS_SEEK_CUR), size);
+        // Grown behind our back: the length follows.
+        ASSERT_EQ(truncate(Host("big.bin").c_str(), size + 16), 0);
+        EXPECT_EQ(dos_filelength(handle), size + 16);
+        dos_close(handle);
     }
 }

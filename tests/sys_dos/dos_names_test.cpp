@@ -88,9 +88,6 @@ TEST_F(DosTest, AFailedOpenSaysWhy) {
     MakeFile("secret.bin", "s", 0000);
     MakeFile("plain.bin");
     ASSERT_EQ(mkfifo(Host("fifo").c_str(), 0644), 0);
-    int fd = open(Host("huge.bin").c_str(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_EQ(ftruncate(fd, off_t(1) << 31), 0);
-    close(fd);
     chmod(Host("closed").c_str(), 0000);
     EXPECT_TRUE(RunUnprivileged([] {
         struct Case {
@@ -105,7 +102,6 @@ TEST_F(DosTest, AFailedOpenSaysWhy) {
             {"D:\\fifo", DOS_ERROR_NOT_REGULAR_FILE},
             {"D:\\secret.bin", DOS_ERROR_ACCESS_DENIED},
             {"D:\\closed\\in.bin", DOS_ERROR_ACCESS_DENIED},
-            {"D:\\huge.bin", DOS_ERROR_FILE_TOO_LARGE},
         };
         bool ok = true;
         for (const Case& c : cases) {
