@@ -1,13 +1,31 @@
-// The title bar text and the status row's message field.
+// The title bar text and the status row's fields: the message and the
+// cursor's position.
 #include "document/status_text.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "document/window_buffer.h"
+
 namespace {
 
 constexpr int kMessageColumn = 12;
 constexpr int kMessageWidth = 25;
+// The cursor's position, right of the read-only field, to the row's end.
+constexpr int kPositionColumn = 52;
+constexpr int kPositionWidth = kStatusColumns - kPositionColumn;
+
+// The value in decimal with a comma before every group of three digits.
+void WriteGrouped(unsigned long long value, char* out) {
+    char digits[24];
+    const int count = snprintf(digits, sizeof digits, "%llu", value);
+    for (int i = 0; i < count; ++i) {
+        *out++ = digits[i];
+        const int left = count - 1 - i;
+        if (left > 0 && left % 3 == 0) *out++ = ',';
+    }
+    *out = '\0';
+}
 
 }  // namespace
 
@@ -15,6 +33,25 @@ void SetStatusMessage(const char* text) {
     char* field = editor.statusRow + kMessageColumn;
     memset(field, ' ', kMessageWidth);
     for (int i = 0; i < kMessageWidth && text[i] != '\0'; ++i) field[i] = text[i];
+}
+
+void SetStatusPosition() {
+    char* field = editor.statusRow + kPositionColumn;
+    memset(field, ' ', kPositionWidth);
+    if (editor.editMode == 0 || editor.cursor < 0) return;
+    const unsigned long long at = static_cast<unsigned long long>(editor.cursor);
+    char decimal[40];
+    WriteGrouped(at, decimal);
+    char value[12] = "";
+    if (WindowCovers(editor.cursor, editor.cursor)) {
+        const uint8_t b = editor.windowBuffer[editor.cursor - editor.windowBase];
+        snprintf(value, sizeof value, "  %02X %u", b, b);
+    }
+    char text[80];
+    int length = snprintf(text, sizeof text, "0x%llX  %s%s", at, decimal, value);
+    // Where the row is too short for all of it, the decimal offset goes.
+    if (length > kPositionWidth) length = snprintf(text, sizeof text, "0x%llX%s", at, value);
+    memcpy(field, text, static_cast<size_t>(length < kPositionWidth ? length : kPositionWidth));
 }
 
 void ComputePercent(FileOffset offset) {

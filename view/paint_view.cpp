@@ -89,6 +89,7 @@ void DrawPage() {
         editor.charWidth = LOWORD(extent);
         editor.charHeight = HIWORD(extent);
     }
+    SetStatusPosition();
     if (editor.hScroll < kStatusColumns)
         DrawColumns(0, editor.statusRow, editor.hScroll, kStatusColumns - editor.hScroll);
 
