@@ -32,10 +32,16 @@ void GoTo(HWND dialog) {
     GetDlgItemText(dialog, kField, editor.gotoText, kTextCapacity);
     ParseGotoValue(editor.gotoRadix);
     if (editor.gotoValue > editor.fileSize) editor.gotoValue = editor.fileSize;
+    const FileOffset byte = editor.gotoValue == editor.fileSize ? editor.fileSize - 1 : editor.gotoValue;
     if (editor.editMode != 0 && editor.cursor >= 0) {
-        editor.cursor = editor.gotoValue == editor.fileSize ? editor.fileSize - 1 : editor.gotoValue;
+        editor.cursor = byte;
         editor.markStart = editor.cursor;
         editor.markLength = 1;
+    } else if (editor.editMode == 0 && byte >= 0) {
+        // View mode shows the byte gone to, as it shows a match.
+        editor.markStart = byte;
+        editor.markLength = 1;
+        editor.gotoMarked = 1;
     }
     editor.topLine = editor.gotoValue / 16;
     SetScrollPos(editor.mainWindow, SB_VERT, ScrollPosFor(editor.topLine), TRUE);

@@ -80,6 +80,8 @@ void StopSearchCommand(HWND window) {
 
 void StartSearch(FileOffset offset) {
     if (editor.searchRunning) KillSearchTimer();
+    if (editor.gotoMarked) editor.markLength = 0;   // a search ends the mark of a Go to
+    editor.gotoMarked = 0;
     LoadWindowAt(offset);
     editor.matchedCount = 0;
     editor.scanLength = editor.patternLength;

@@ -102,6 +102,7 @@ struct EditorState {
     FileOffset gotoValue = 0;
     char gotoText[20] = {};
     uint16_t gotoRadix = 0;      // 0 hex, 1 decimal, 2 octal
+    uint8_t gotoMarked = 0;      // the mark is the byte gone to in view mode, until a scroll or a search
 
     // File selection and help.
     uint8_t longNames = 1;

@@ -133,11 +133,16 @@ void HandleVScroll(HWND window, WPARAM wParam, LPARAM lParam) {
         FinishSearch(true);
     }
     // The cursor is dropped, and its highlight and caret go from the screen
-    // even when the view does not move.
+    // even when the view does not move; so does the mark of a Go to.
     bool dropped = false;
     if (editor.editMode != 0 && editor.cursor >= 0) {
         editor.cursor = -1;
         editor.markLength = 0;
+        dropped = true;
+    }
+    if (editor.gotoMarked) {   // the byte gone to is marked until the view moves on
+        editor.markLength = 0;
+        editor.gotoMarked = 0;
         dropped = true;
     }
     SetStatusMessage("");

@@ -74,6 +74,35 @@ TEST_F(Goto, TheEndOfTheFileShowsNoRowsAndKeepsTheCursorOnTheLastByte) {
     EXPECT_EQ(editor.markLength, 1);
 }
 
+// In view mode the byte gone to is highlighted, on its row at the top,
+// until the view scrolls or a search starts.
+TEST_F(Goto, ViewModeHighlightsTheByteGoneToUntilAScrollOrASearch) {
+    Start(0x1230);
+    auto highlighted = [&](int x) {
+        return ui_->driver().screen().at(x, kFirstHexRow).bg == GetSysColor(COLOR_HIGHLIGHT);
+    };
+    GoTo(0, "345");
+    EXPECT_EQ(editor.topLine, 0x34);
+    EXPECT_EQ(editor.markStart, 0x345);
+    EXPECT_EQ(editor.markLength, 1);
+    EXPECT_TRUE(highlighted(10 + 3 * 5)) << "the hex pair";
+    EXPECT_TRUE(highlighted(59 + 5)) << "the character";
+    EXPECT_FALSE(highlighted(10 + 3 * 4));
+    ui_->Key(VK_RIGHT);   // sideways the byte stays in view and marked
+    EXPECT_EQ(editor.markLength, 1);
+    ui_->Key(VK_DOWN);
+    EXPECT_EQ(editor.markLength, 0);
+    EXPECT_FALSE(highlighted(10 + 3 * 5 - editor.hScroll));
+
+    GoTo(0, "2000");   // beyond the end: the last byte
+    EXPECT_EQ(editor.markStart, 0x122F);
+    EXPECT_EQ(editor.markLength, 1);
+    ui_->Menu('s', 'f');
+    ui_->Type("99");   // nowhere in the file
+    ui_->Alt('f');
+    EXPECT_EQ(editor.markLength, 0) << "a search takes the mark away";
+}
+
 // Each opening makes and destroys a dialog and its controls: the heap is
 // the same after a thousand more of them.
 TEST(GotoMemory, OpeningTheDialogAgainAndAgainUsesNoMoreMemory) {
