@@ -126,6 +126,7 @@ BOOL CALLBACK GotoDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             GoTo(dialog);
             return TRUE;
         case kCancelButton:
+        case IDCANCEL:   // Esc
             EndDialog(dialog, 1);
             return TRUE;
         }

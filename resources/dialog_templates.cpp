@@ -12,7 +12,7 @@ constexpr DWORD kFileList =
 const DialogItemTemplate kSearchItems[] = {
     {"STATIC", "Search for:", 100, 2, 9, 35, 18, SS_LEFT},
     {"EDIT", "", 101, 42, 11, 181, 14, kMultiLineField},
-    {"BUTTON", "&Find", 104, 185, 29, 42, 19, BS_PUSHBUTTON | WS_TABSTOP},
+    {"BUTTON", "&Find", 104, 185, 29, 42, 19, BS_DEFPUSHBUTTON | WS_TABSTOP},
     {"BUTTON", "Find &Next", 105, 185, 56, 48, 20, BS_PUSHBUTTON | WS_TABSTOP},
     {"BUTTON", "Cancel", 106, 196, 83, 32, 20, BS_PUSHBUTTON | WS_TABSTOP},
     {"BUTTON", "&Hex bytes", 102, 13, 40, 48, 12, BS_AUTORADIOBUTTON | WS_TABSTOP},
@@ -23,7 +23,7 @@ const DialogItemTemplate kSearchItems[] = {
 
 const DialogItemTemplate kOffsetItems[] = {
     {"EDIT", "", 101, 42, 11, 76, 14, kMultiLineField},
-    {"BUTTON", "&Ok", 105, 18, 56, 24, 20, BS_PUSHBUTTON | WS_TABSTOP},
+    {"BUTTON", "&Ok", 105, 18, 56, 24, 20, BS_DEFPUSHBUTTON | WS_TABSTOP},
     {"STATIC", "New position:", 100, 2, 9, 35, 18, SS_LEFT},
     {"BUTTON", "Cancel", 106, 57, 56, 32, 20, BS_PUSHBUTTON | WS_TABSTOP},
     {"BUTTON", "&HEX", 102, 13, 40, 30, 12, BS_AUTORADIOBUTTON | WS_TABSTOP},

@@ -127,6 +127,7 @@ BOOL CALLBACK SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
             StoreRequest(dialog, 2);
             return TRUE;
         case kCancelButton:
+        case IDCANCEL:   // Esc
             EndDialog(dialog, 1);
             return TRUE;
         }

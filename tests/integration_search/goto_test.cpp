@@ -103,6 +103,21 @@ TEST_F(Goto, ViewModeHighlightsTheByteGoneToUntilAScrollOrASearch) {
     EXPECT_EQ(editor.markLength, 0) << "a search takes the mark away";
 }
 
+// Enter presses Ok, the default button, from the field; Esc is Cancel.
+TEST_F(Goto, EnterGoesAndEscCancels) {
+    Start(0x1000);
+    ui_->Menu('f', 'g');
+    ui_->Type("150");
+    ui_->Key(VK_RETURN, U'\r');
+    EXPECT_FALSE(ui::OnScreen(ui_->driver(), "position:"));
+    EXPECT_EQ(editor.topLine, 0x15);
+    ui_->Menu('f', 'g');
+    ui_->Type("300");
+    ui_->Key(VK_ESCAPE, 0x1B);
+    EXPECT_FALSE(ui::OnScreen(ui_->driver(), "position:"));
+    EXPECT_EQ(editor.topLine, 0x15);
+}
+
 // Each opening makes and destroys a dialog and its controls: the heap is
 // the same after a thousand more of them.
 TEST(GotoMemory, OpeningTheDialogAgainAndAgainUsesNoMoreMemory) {

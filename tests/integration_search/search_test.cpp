@@ -303,4 +303,26 @@ TEST_F(Search, AMatchInEditModeBecomesTheCursor) {
     EXPECT_EQ(disk, bytes);
 }
 
+// Enter presses Find, the default button, from the text field; Esc is
+// Cancel and leaves the pattern as it was.
+TEST_F(Search, EnterFindsAndEscCancels) {
+    auto bytes = Zeros(0x1000);
+    bytes[0x234] = 0xAB;
+    Start(bytes);
+    OpenFind();
+    ui_->Type("ab");
+    ui_->Key(VK_RETURN, U'\r');
+    EXPECT_FALSE(ui::OnScreen(ui_->driver(), "Match uppercase"));
+    EXPECT_EQ(editor.foundAt, 0x234);
+    EXPECT_EQ(editor.topLine, 0x23);
+
+    OpenFind();
+    ui_->Type("cd");
+    ui_->Key(VK_ESCAPE, 0x1B);
+    EXPECT_FALSE(ui::OnScreen(ui_->driver(), "Match uppercase"));
+    EXPECT_EQ(editor.searchRunning, 0);
+    EXPECT_EQ(editor.pattern[0], 0xAB) << "nothing stored";
+    EXPECT_EQ(editor.foundAt, 0x234);
+}
+
 }  // namespace
