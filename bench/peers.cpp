@@ -1,7 +1,8 @@
 // Quillon beside hexedit, measured the same way in one interleaved run on a
 // 100 x 40 pseudo-terminal (TERM=xterm-256color): first screen of a 1 KiB
 // and a 1 GiB file, peak memory showing the 1 GiB file, CPU time and bytes
-// per line down.  Prints Quillon / hexedit ratios (below 1: Quillon does
+// per line down, and the time a hex search of a 256 MiB file (in the page
+// cache) takes to show the match near its end.  Prints Quillon / hexedit ratios (below 1: Quillon does
 // better).  `make bench-peers` installs hexedit first.
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "bench_files.h"
+#include "search_figures.h"
 #include "view_figures.h"
 
 namespace {
@@ -22,13 +24,39 @@ double Median(std::vector<double> values) {
 }
 
 struct Samples {
-    std::vector<double> firstSmall, firstLarge, peakKb, cpuPerDown, bytesPerDown;
+    std::vector<double> firstSmall, firstLarge, peakKb, cpuPerDown, bytesPerDown, searchMs;
 };
 
 void Row(const char* figure, const char* unit, const std::vector<double>& quillon,
          const std::vector<double>& hexedit) {
     double q = Median(quillon), h = Median(hexedit);
     std::printf("  %-34s %10.1f %-3s %10.1f %-3s  %5.2f\n", figure, q, unit, h, unit, h > 0 ? q / h : 0);
+}
+
+constexpr int64_t kSearchFileSize = int64_t(256) << 20;
+constexpr const char* kSearchTail = "QUILLON-END";
+
+// From the key that starts a hex search for the bytes near the end of the
+// file to the match's offset on screen: Quillon's Find button and its
+// status row, hexedit's Enter at its search prompt and its position line.
+double SearchMs(const char* program, const std::string& file, const std::vector<std::string>& env) {
+    bench::WarmPageCache(file);
+    qtest::PtyTerminal term(100, 40);
+    if (!term.start({program, file}, env)) return -1;
+    bench::LastByteBeforeQuiet(term, 150);
+    // The tail's bytes and where they are: 256 MiB - 11 - 100.
+    const std::string hex = "51 55 49 4c 4c 4f 4e 2d 45 4e 44";
+    if (program == std::string(kHexedit)) {
+        term.write("\x13");   // Ctrl+S
+        term.waitForText("Hexa string to search");
+        std::string digits = hex;
+        digits.erase(std::remove(digits.begin(), digits.end(), ' '), digits.end());
+        term.write(digits);
+        term.settle(50);
+        return bench::MsUntil(term, "\r", "0xFFFFF91/");
+    }
+    bench::OpenFindWith(term, hex);
+    return bench::MsUntil(term, "\x1b" "f", "Found at: fffff91");
 }
 
 }  // namespace
@@ -64,6 +92,14 @@ int main() {
             samples->bytesPerDown.push_back(f.bytesPerDown);
         }
     }
+    std::string searched = bench::DenseFile("peers_search.bin", kSearchFileSize, kSearchTail);
+    if (searched.empty()) {
+        std::fprintf(stderr, "cannot make the benchmark files\n");
+        return 1;
+    }
+    for (int i = 0; i < downRuns; ++i)
+        for (auto [program, samples] : {std::pair{QUILLON_BINARY, &quillon}, std::pair{kHexedit, &hexedit}})
+            samples->searchMs.push_back(SearchMs(program, searched, env));
     std::printf("Quillon and hexedit at 100x40, xterm-256color, medians (%d runs; %d x %d lines down)\n", runs,
                 downRuns, downs);
     std::printf("  %-34s %14s %14s  %5s\n", "figure", "Quillon", "hexedit", "ratio");
@@ -72,5 +108,6 @@ int main() {
     Row("peak resident showing 1 GiB", "KiB", quillon.peakKb, hexedit.peakKb);
     Row("CPU per line down", "us", quillon.cpuPerDown, hexedit.cpuPerDown);
     Row("bytes per line down", "B", quillon.bytesPerDown, hexedit.bytesPerDown);
+    Row("hex search to the match, 256 MiB", "ms", quillon.searchMs, hexedit.searchMs);
     return 0;
 }

@@ -64,25 +64,30 @@ void ComputePercent(FileOffset offset) {
         editor.percent = static_cast<int16_t>(offset * 100 / editor.fileSize);
 }
 
+void FormatThousands(char* out, size_t size, uint64_t value) {
+    char digits[24];
+    snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(value));
+    size_t used = 0;
+    int remaining = static_cast<int>(strlen(digits));
+    for (const char* d = digits; *d != '\0' && used + 1 < size; ++d) {
+        out[used++] = *d;
+        --remaining;
+        if (remaining > 0 && remaining % 3 == 0 && used + 1 < size) out[used++] = ',';
+    }
+    if (size > 0) out[used] = '\0';
+}
+
 void UpdateTitle() {
     if (editor.fileName[0] == '\0') {
         PostMessage(editor.mainWindow, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Quillon"));
         return;
     }
-    char digits[24];
-    snprintf(digits, sizeof digits, "%lli", static_cast<long long>(editor.fileSize));
-
     char* title = editor.titleText;
     int length = snprintf(title, sizeof editor.titleText, "Quillon     %s ( ", editor.fileName);
     // The size overwrites the prefix's last blank, right after the parenthesis.
     char* out = title + length - 1;
-    int remaining = static_cast<int>(strlen(digits));
-    for (const char* d = digits; *d != '\0'; ++d) {
-        *out++ = *d;
-        --remaining;
-        if (remaining > 0 && remaining % 3 == 0) *out++ = ',';
-    }
-    *out = '\0';
+    FormatThousands(out, sizeof editor.titleText - static_cast<size_t>(out - title), editor.fileSize);
+    out += strlen(out);
     const size_t used = static_cast<size_t>(out - title);
     snprintf(out, sizeof editor.titleText - used, " bytes) %2i %%", editor.percent);
     PostMessage(editor.mainWindow, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title));

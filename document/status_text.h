@@ -1,6 +1,8 @@
 // The two texts that report on the file: the title and the status row.
 #pragma once
 
+#include <cstddef>
+
 #include "state/editor_state.h"
 
 void SetStatusMessage(const char* text);
@@ -10,3 +12,5 @@ void SetStatusMessage(const char* text);
 void SetStatusPosition();
 void ComputePercent(FileOffset offset);
 void UpdateTitle();
+// A count in decimal with a comma between groups of three digits.
+void FormatThousands(char* out, size_t size, uint64_t value);

@@ -1,28 +1,41 @@
 // The search: a one-millisecond timer drives a scan of the file through the
-// window buffer, at most two windows a tick.  The matcher carries its state
-// in matchedCount from window to window, so every byte is examined once and
-// nothing is re-read; on a mismatch it falls back along the pattern's own
-// borders, so no occurrence is passed over.
+// window buffer.  A tick scans two windows, then more while less than
+// kTickBudgetMs have passed, so the scan goes at the speed of the reads and
+// the interface still answers between ticks.  Consecutive windows overlap
+// by the pattern's length less one byte, so every match lies whole in some
+// window and each start offset is tried once, in either direction.
 #include "search/search_engine.h"
 
 #include "document/status_text.h"
 #include "document/window_buffer.h"
 #include "edit/edit_mode.h"
+#include "search/pattern_scan.h"
 #include "search/search_dialog.h"
 #include "view/scrolling.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
 constexpr UINT kFindNextItem = 202;
 constexpr UINT kStopSearchItem = 203;
 
-// fallback[k - 1]: after k pattern bytes matched and a mismatch, how many
-// of them still match (the longest proper border of the first k bytes,
-// under BytesMatch's folding).  Built when a search starts.
-int16_t fallback[256];
+// How long a tick goes on scanning after its first two windows.  A build
+// for comparison may set it to 0: two windows a tick.
+#ifndef QUILLON_SEARCH_TICK_MS
+#define QUILLON_SEARCH_TICK_MS 4
+#endif
+constexpr DWORD kTickBudgetMs = QUILLON_SEARCH_TICK_MS;
+// A bound for a clock that does not move while a tick runs (a test's).
+constexpr int kMostWindowsPerTick = 2048;
+
+constexpr uint8_t kForwards = 0;
+constexpr uint8_t kBackwards = 1;
+constexpr uint8_t kCounting = 2;
+
+// The pattern as the scan uses it, made when a search starts.
+BytePattern scanPattern;
 
 void SetSearchTimer() { editor.searchTimer = SetTimer(nullptr, 0, 1, nullptr); }
 
@@ -31,26 +44,100 @@ void KillSearchTimer() {
     editor.searchTimer = 0;
 }
 
-void BuildFallback() {
-    int16_t border = 0;
-    if (editor.scanLength > 0) fallback[0] = 0;
-    for (int16_t i = 1; i < editor.scanLength; ++i) {
-        while (border > 0 && !BytesMatch(editor.pattern[i], editor.pattern[border]))
-            border = fallback[border - 1];
-        if (BytesMatch(editor.pattern[i], editor.pattern[border])) ++border;
-        fallback[i] = border;
+// Window arithmetic treats an empty pattern as one byte long; it matches
+// nowhere all the same.
+int32_t SpanLength() { return std::max<int32_t>(editor.scanLength, 1); }
+
+// The window that holds every match starting from `last` back as far as
+// the window reaches: it ends with the last such match's last byte.
+FileOffset BackwardWindowBase(FileOffset last) {
+    const FileOffset end = std::min<FileOffset>(editor.fileSize, last + SpanLength());
+    return std::max<FileOffset>(0, end - kWindowSize);
+}
+
+void BeginScan(uint8_t kind, FileOffset next, FileOffset windowAt) {
+    if (editor.searchRunning) KillSearchTimer();
+    if (editor.gotoMarked) editor.markLength = 0;   // a search ends the mark of a Go to
+    editor.gotoMarked = 0;
+    LoadWindowAt(windowAt);
+    editor.scanLength = editor.patternLength;
+    scanPattern.bytes = editor.pattern;
+    scanPattern.anyBits = editor.patternAnyBits;
+    scanPattern.length = editor.scanLength;
+    scanPattern.ignoreCase = editor.ignoreCase != 0;
+    PreparePattern(&scanPattern);
+    editor.searchKind = kind;
+    editor.scanNext = next;
+    editor.matchTotal = 0;
+    editor.searchRunning = 1;
+    EnableMenuItem(editor.mainMenu, kStopSearchItem, MF_ENABLED);
+    SetStatusMessage(kind == kCounting ? "Counting ..." : "Searching ...");
+    InvalidateClient(editor.mainWindow);
+    SetSearchTimer();
+}
+
+void ShowProgress() {
+    editor.previousPercent = editor.percent;
+    ComputePercent(editor.windowBase);
+    if (editor.percent != editor.previousPercent) UpdateTitle();
+}
+
+// The bytes of the window that lie in the file.
+int32_t WindowBytes() {
+    return static_cast<int32_t>(std::min<FileOffset>(kWindowSize, editor.fileSize - editor.windowBase));
+}
+
+void StepForward() {
+    const FileOffset base = editor.windowBase;
+    const int32_t bytes = WindowBytes();
+    const bool reachesEnd = base + bytes >= editor.fileSize;
+    int32_t from = static_cast<int32_t>(editor.scanNext - base);
+    const int32_t last = bytes - SpanLength();
+    for (;;) {
+        const int32_t at = FindFirstMatch(scanPattern, editor.windowBuffer, from, last);
+        if (at < 0) break;
+        if (editor.searchKind != kCounting) {
+            editor.foundAt = base + at;
+            FinishSearch(false);
+            return;
+        }
+        ++editor.matchTotal;
+        from = at + 1;
     }
+    if (reachesEnd) {
+        if (editor.searchKind != kCounting) editor.foundAt = -1;
+        FinishSearch(false);
+        return;
+    }
+    editor.scanNext = base + last + 1;
+    LoadWindowAt(editor.scanNext);
+}
+
+void StepBackward() {
+    const FileOffset base = editor.windowBase;
+    const int32_t last = static_cast<int32_t>(std::min<FileOffset>(editor.scanNext - base, WindowBytes() - SpanLength()));
+    const int32_t at = FindLastMatch(scanPattern, editor.windowBuffer, 0, last);
+    if (at >= 0) {
+        editor.foundAt = base + at;
+        FinishSearch(false);
+        return;
+    }
+    if (base == 0) {
+        editor.foundAt = -1;
+        FinishSearch(false);
+        return;
+    }
+    editor.scanNext = base - 1;
+    LoadWindowAt(BackwardWindowBase(editor.scanNext));
+}
+
+void FormatCount(char* out, size_t size, FileOffset count) {
+    char digits[32];
+    FormatThousands(digits, sizeof digits, count);
+    snprintf(out, size, "%s %s", digits, count == 1 ? "match" : "matches");
 }
 
 }  // namespace
-
-bool BytesMatch(uint8_t fileByte, uint8_t patternByte) {
-    if (editor.ignoreCase) {
-        if (fileByte >= 'a' && fileByte <= 'z') fileByte -= 0x20;
-        if (patternByte >= 'a' && patternByte <= 'z') patternByte -= 0x20;
-    }
-    return fileByte == patternByte;
-}
 
 void FindCommand(HWND window) {
     editor.searchRequest = 0;
@@ -78,86 +165,44 @@ void StopSearchCommand(HWND window) {
     FinishSearch(true);
 }
 
-void StartSearch(FileOffset offset) {
-    if (editor.searchRunning) KillSearchTimer();
-    if (editor.gotoMarked) editor.markLength = 0;   // a search ends the mark of a Go to
-    editor.gotoMarked = 0;
-    LoadWindowAt(offset);
-    editor.matchedCount = 0;
-    editor.scanLength = editor.patternLength;
-    BuildFallback();
-    editor.searchRunning = 1;
-    EnableMenuItem(editor.mainMenu, kStopSearchItem, MF_ENABLED);
-    SetStatusMessage("Searching ...");
-    InvalidateClient(editor.mainWindow);
-    SetSearchTimer();
+void StartSearch(FileOffset offset) { BeginScan(kForwards, offset, offset); }
+
+void StartSearchBackward(FileOffset last) {
+    BeginScan(kBackwards, last, last < 0 ? 0 : BackwardWindowBase(last));
 }
+
+void StartCount() { BeginScan(kCounting, 0, 0); }
 
 void SearchTick() {
     KillSearchTimer();
-    SearchStep();
-    SearchStep();
+    const DWORD start = GetTickCount();
+    for (int windows = 0; editor.searchRunning && windows < kMostWindowsPerTick; ++windows) {
+        if (windows >= 2 && GetTickCount() - start >= kTickBudgetMs) break;
+        SearchStep();
+    }
     if (editor.searchRunning) SetSearchTimer();
 }
 
 void SearchStep() {
     if (!editor.searchRunning) return;
-    if (editor.windowBase >= editor.fileSize) {
-        editor.foundAt = -1;
+    const bool backwards = editor.searchKind == kBackwards;
+    if (backwards ? editor.scanNext < 0 : editor.scanNext >= editor.fileSize) {
+        if (editor.searchKind != kCounting) editor.foundAt = -1;
         FinishSearch(false);
         return;
     }
-    editor.previousPercent = editor.percent;
-    ComputePercent(editor.windowBase);
-    if (editor.percent != editor.previousPercent) UpdateTitle();
-
-    // The bytes of this window that lie in the file.
-    FileOffset remaining = editor.fileSize - editor.windowBase;
-    const int16_t end = remaining < kWindowSize ? static_cast<int16_t>(remaining) : kWindowSize;
-    const uint8_t* window = editor.windowBuffer;
-    const uint8_t* pattern = editor.pattern;
-    const int16_t length = editor.scanLength;
-    int16_t matched = editor.matchedCount;
-    int16_t index = 0;
-
-    // While nothing is matched, only a byte equal to the pattern's first can
-    // start a match: memchr finds the next one, each byte still looked at
-    // once.  A letter under case folding has two forms, so it goes by byte.
-    const uint8_t first = pattern[0];
-    const bool firstFolds = editor.ignoreCase && ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'));
-    if (length == 0) {
-        index = end;   // an empty pattern matches nowhere
-    } else {
-        for (; index < end; ++index) {
-            if (matched == 0 && !firstFolds) {
-                const void* next = std::memchr(window + index, first, static_cast<size_t>(end - index));
-                if (!next) {
-                    index = end;
-                    break;
-                }
-                index = static_cast<int16_t>(static_cast<const uint8_t*>(next) - window);
-            }
-            const uint8_t byte = window[index];
-            while (matched > 0 && !BytesMatch(byte, pattern[matched])) matched = fallback[matched - 1];
-            if (!BytesMatch(byte, pattern[matched])) continue;
-            if (++matched == length) {
-                editor.scanIndex = index;
-                editor.matchedCount = matched;
-                editor.foundAt = editor.windowBase + index + 1 - length;
-                FinishSearch(false);
-                return;
-            }
-        }
-    }
-    editor.scanIndex = index;
-    editor.matchedCount = matched;
-    if (editor.searchRunning && editor.windowBase < editor.fileSize)
-        LoadWindowAt(editor.windowBase + editor.scanIndex);
+    ShowProgress();
+    if (backwards)
+        StepBackward();
+    else
+        StepForward();
 }
 
 void FinishSearch(bool aborted) {
     KillSearchTimer();
-    if (aborted || editor.foundAt < 0) {
+    if (!aborted && editor.searchKind == kCounting) {
+        FormatCount(editor.statusMessage, sizeof editor.statusMessage, editor.matchTotal);
+    } else if (aborted || editor.foundAt < 0) {
         snprintf(editor.statusMessage, sizeof editor.statusMessage, "%s",
                  aborted ? "Search aborted" : "Not found");
         EnableMenuItem(editor.mainMenu, kFindNextItem, MF_GRAYED);

@@ -1,4 +1,5 @@
-// The timer-driven search through the file, window by window.
+// The timer-driven search through the file, window by window: Find,
+// Find Next, Find Previous and Count share one scan.
 #pragma once
 
 #include "state/editor_state.h"
@@ -6,8 +7,12 @@
 void FindCommand(HWND window);       // 201
 void FindNextCommand(HWND window);   // 202
 void StopSearchCommand(HWND window); // 203
+// Scans for editor.pattern (with its wildcards): the first match starting
+// at or after `offset`, the last one starting at or before `last`, or every
+// match in the file, counted.  Each ends through FinishSearch.
 void StartSearch(FileOffset offset);
+void StartSearchBackward(FileOffset last);
+void StartCount();
 void SearchTick();
 void SearchStep();
-bool BytesMatch(uint8_t fileByte, uint8_t patternByte);
 void FinishSearch(bool aborted);

@@ -93,10 +93,14 @@ struct EditorState {
     UINT searchTimer = 0;
     char searchText[kNameCapacity] = {};
     uint8_t pattern[256] = {};
+    // For each pattern byte the bits a wildcard leaves free: 0 exact, 0x0F
+    // or 0xF0 one hex digit, 0xFF any byte.
+    uint8_t patternAnyBits[256] = {};
     int16_t patternLength = 0;
-    int16_t scanIndex = 0;
-    int16_t matchedCount = 0;
     int16_t scanLength = 0;
+    uint8_t searchKind = 0;      // the running scan: 0 Find forwards, 1 backwards, 2 Count
+    FileOffset scanNext = 0;     // forwards the first start not yet tried, backwards the last
+    FileOffset matchTotal = 0;   // what Count has counted so far
 
     // Go to offset.
     FileOffset gotoValue = 0;

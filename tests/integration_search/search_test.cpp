@@ -25,6 +25,14 @@ protected:
         ui_ = std::make_unique<ui::Session>(std::vector<std::string>{"quillon", file_});
         ASSERT_EQ(editor.fileSize, static_cast<FileOffset>(bytes.size()));
     }
+    // A file a search takes many ticks over, even on the test's clock, which
+    // stands still while a tick runs.
+    void StartLong(const std::string& head = "") {
+        file_ = dir_.WriteSparse("data.bin", kLongFile, head);
+        ui_ = std::make_unique<ui::Session>(std::vector<std::string>{"quillon", file_});
+        ASSERT_EQ(editor.fileSize, kLongFile);
+    }
+    static constexpr FileOffset kLongFile = FileOffset(256) << 20;
     std::string StatusRow() { return ui_->driver().row(2); }
     void OpenFind() {
         ui_->Menu('s', 'f');
@@ -100,9 +108,7 @@ TEST_F(Search, FindNextFromTheDialogAndF3StartOneByteAfterTheMatch) {
 }
 
 TEST_F(Search, EscStopsARunningSearchAndOtherwiseChangesNothing) {
-    auto bytes = Zeros(64 * kWindowSize);
-    memcpy(bytes.data(), "xy", 2);
-    Start(bytes);
+    StartLong("xy");
     FindText("xy");
     ASSERT_EQ(editor.foundAt, 0);
     ASSERT_TRUE(editor.findNextEnabled);
@@ -128,9 +134,7 @@ TEST_F(Search, EscStopsARunningSearchAndOtherwiseChangesNothing) {
 }
 
 TEST_F(Search, AVerticalScrollAbortsTheSearch) {
-    auto bytes = Zeros(64 * kWindowSize);
-    memcpy(bytes.data(), "xy", 2);
-    Start(bytes);
+    StartLong("xy");
     FindText("xy");
     ui_->driver().setAutoClock(false);
     ui_->Key(VK_F3);
@@ -144,9 +148,7 @@ TEST_F(Search, AVerticalScrollAbortsTheSearch) {
 }
 
 TEST_F(Search, RestartedAndFinishedSearchesLeaveNoTimer) {
-    auto bytes = Zeros(16 * kWindowSize);
-    memcpy(bytes.data(), "xy", 2);
-    Start(bytes);
+    StartLong("xy");
     FindText("xy");
     ui_->driver().setAutoClock(false);
     for (int i = 0; i < 5; ++i) {
@@ -241,8 +243,7 @@ TEST_F(Search, TypingGreysFindNext) {
 }
 
 TEST_F(Search, PausesWhileTheWindowIsInactiveOrMinimized) {
-    auto bytes = Zeros(64 * kWindowSize);
-    Start(bytes);
+    StartLong();
     ui_->driver().setAutoClock(false);
     FindText("xy");
     Tick();

@@ -134,6 +134,13 @@ public:
     std::string Write(const std::string& name, const std::string& text) const {
         return Write(name, std::vector<uint8_t>(text.begin(), text.end()));
     }
+    // A file of `size` bytes that begins with `head` and is a hole after it:
+    // large enough for a search to take many ticks, yet cheap to make.
+    std::string WriteSparse(const std::string& name, off_t size, const std::string& head = "") const {
+        std::string file = Write(name, head);
+        EXPECT_EQ(truncate(file.c_str(), size), 0) << file;
+        return file;
+    }
     std::string Mkdir(const std::string& name) const {
         std::string dir = path_ + "/" + name;
         mkdir(dir.c_str(), 0755);

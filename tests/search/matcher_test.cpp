@@ -38,17 +38,28 @@ protected:
         FILE* f = fopen(hostPath_.c_str(), "wb");
         fwrite(bytes.data(), 1, bytes.size(), f);
         fclose(f);
+        OpenDocument(DosPath().c_str());
+        ASSERT_GT(editor.fileHandle, 0);
+        ASSERT_EQ(editor.fileSize, static_cast<FileOffset>(bytes.size()));
+    }
+    // A file of zeros a search takes many ticks over, made as a hole.
+    void OpenSparse(FileOffset size) {
+        Open(std::vector<uint8_t>{});
+        ASSERT_EQ(truncate(hostPath_.c_str(), size), 0);
+        OpenDocument(DosPath().c_str());
+        ASSERT_EQ(editor.fileSize, size);
+    }
+    std::string DosPath() const {
         std::string dos = "C:" + hostPath_;
         for (char& c : dos)
             if (c == '/') c = '\\';
-        OpenDocument(dos.c_str());
-        ASSERT_GT(editor.fileHandle, 0);
-        ASSERT_EQ(editor.fileSize, static_cast<FileOffset>(bytes.size()));
+        return dos;
     }
     void Open(const std::string& text) { Open(std::vector<uint8_t>(text.begin(), text.end())); }
 
     void SetPattern(const std::string& bytes, bool ignoreCase = false) {
         memcpy(editor.pattern, bytes.data(), bytes.size());
+        memset(editor.patternAnyBits, 0, sizeof editor.patternAnyBits);
         editor.patternLength = static_cast<int16_t>(bytes.size());
         editor.ignoreCase = ignoreCase;
     }
@@ -116,7 +127,7 @@ TEST_F(Matcher, MatchSpanningTheWindowBoundaryReportsItsFirstByte) {
     SetPattern("aab");
     EXPECT_EQ(RunFrom(0), kWindowSize - 2);
     EXPECT_STREQ(editor.statusMessage, "Found at: 3ffe");
-    EXPECT_EQ(editor.windowBase, kWindowSize);   // found while scanning the second window
+    EXPECT_GT(editor.windowBase, 0);   // found while scanning the second window
     EXPECT_EQ(editor.markStart, kWindowSize - 2);
     EXPECT_EQ(editor.markLength, 3);
     EXPECT_EQ(editor.topLine, (kWindowSize - 2) / 16);
@@ -154,7 +165,7 @@ TEST_F(Matcher, EmptyPatternAndStartPastTheEndReportNotFound) {
 }
 
 TEST_F(Matcher, StopAbortsAndGreysFindNext) {
-    Open(std::vector<uint8_t>(kWindowSize * 4, 0));
+    OpenSparse(FileOffset(256) << 20);
     SetPattern("x");
     StartSearch(0);
     SearchTick();
