@@ -8,6 +8,7 @@
 namespace {
 
 constexpr const char* kHelpFile = "QUILLON.HLP";
+constexpr UINT kSaveItem = 101;
 
 }  // namespace
 
@@ -22,6 +23,16 @@ void HelpCommand(HWND window) {
 }
 
 void ExitCommand(HWND window) { PostMessage(editor.mainWindow, WM_CLOSE, 0, 0); }
+
+void SaveCommand(HWND window) { SaveWindow(); }
+
+void ShowSaveAvailable() {
+    const UINT state = GetMenuState(editor.mainMenu, kSaveItem, MF_BYCOMMAND);
+    if (state == static_cast<UINT>(-1)) return;
+    const bool shown = (state & MF_GRAYED) == 0;
+    if (shown != (editor.modified != 0))
+        EnableMenuItem(editor.mainMenu, kSaveItem, editor.modified ? MF_ENABLED : MF_GRAYED);
+}
 
 void HandleClose(HWND window) {
     int answer = MessageBox(window, "Are you sure you want to quit?", "Exit", MB_OKCANCEL | MB_ICONQUESTION);

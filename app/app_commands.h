@@ -7,5 +7,10 @@
 void AboutCommand(HWND window);   // 303
 void HelpCommand(HWND window);    // 301
 void ExitCommand(HWND window);    // 110
+void SaveCommand(HWND window);    // 101
+// Greys File > Save, or makes it available again, as edits are pending or
+// not: called after every message of the main loop, since it is what the
+// Ctrl+S accelerator looks at too.
+void ShowSaveAvailable();
 void HandleClose(HWND window);
 void HandleDestroy(HWND window);

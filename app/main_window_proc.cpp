@@ -63,6 +63,7 @@ const CommandEntry kCommandTable[] = {
     {110, ExitCommand},
     {102, GotoCommand},
     {100, OpenCommand},
+    {101, SaveCommand},
     {201, FindCommand},
     {202, FindNextCommand},
     {203, StopSearchCommand},

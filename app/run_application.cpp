@@ -1,6 +1,7 @@
 // Start-up, the message loop with its search pump, and the end.
 #include "app/application.h"
 
+#include "app/app_commands.h"
 #include "search/search_engine.h"
 
 namespace {
@@ -44,6 +45,7 @@ int RunApplication(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         }
+        ShowSaveAvailable();
         // The search runs on timer ticks, and only while the window is in
         // front and not minimised: otherwise it pauses by itself.
         if (msg.message == WM_TIMER && editor.searchRunning && GetActiveWindow() == editor.mainWindow &&

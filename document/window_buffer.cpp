@@ -15,20 +15,31 @@ namespace {
 
 // Writes the bytes the user changed in the file's part of the window back
 // at its own offset, over what the file holds there now, never past the end
-// of the file.  The window then shows the file as it is.  False when
-// nothing was written (the file changed length or went, or the write failed
-// and was undone).
-bool WriteWindowBack() {
+// of the file.  The window then shows the file as it is.  The write's
+// outcome: DOS_OVERWRITE_FAILED when nothing was written (the file changed
+// length or went, or the write failed and was undone).
+int WriteWindowBack() {
     FileOffset count = editor.fileSize - editor.windowBase;
     if (count > kWindowSize) count = kWindowSize;
-    if (count <= 0) return false;
+    if (count <= 0) return DOS_OVERWRITE_FAILED;
     const int result = dos_overwrite(editor.fileHandle, editor.windowBase, editor.loadedBuffer, editor.windowBuffer,
                                      static_cast<unsigned>(count), editor.fileSize, editor.windowBuffer);
-    if (result == DOS_OVERWRITE_FAILED) return false;
+    if (result == DOS_OVERWRITE_FAILED) return result;
     memcpy(editor.loadedBuffer, editor.windowBuffer, static_cast<size_t>(count));
     ForgetTypedBytes();
     if (result == DOS_OVERWRITE_DONE_UNJOURNALED) SetStatusMessage("Saved without undo");
-    return true;
+    return result;
+}
+
+// The edits go to the file; a write that fails is reported and the window
+// shows the file again.  The write's outcome.
+int WriteBackOrRestore() {
+    const int result = WriteWindowBack();
+    if (result == DOS_OVERWRITE_FAILED) {
+        MessageBox(editor.mainWindow, "Write error", "Error", MB_OK | MB_ICONHAND);
+        LoadWindowAt(editor.windowBase);
+    }
+    return result;
 }
 
 // Both offsets inside the window, measured from its start so that nothing
@@ -46,15 +57,20 @@ void CommitWindow() {
         editor.modified = 0;
         int answer = MessageBox(editor.mainWindow, "Do you want to save the changes?", "Confirmation",
                                 MB_OKCANCEL | MB_ICONQUESTION);
-        if (answer == IDOK) {
-            if (!WriteWindowBack()) {
-                MessageBox(editor.mainWindow, "Write error", "Error", MB_OK | MB_ICONHAND);
-                LoadWindowAt(editor.windowBase);
-            }
-        } else {
+        if (answer == IDOK)
+            WriteBackOrRestore();
+        else
             LoadWindowAt(editor.windowBase);   // the edits are discarded
-        }
     }
+    editor.committing = 0;
+    InvalidateClient(editor.mainWindow);
+}
+
+void SaveWindow() {
+    if (!editor.modified) return;
+    editor.committing = 1;
+    editor.modified = 0;
+    if (WriteBackOrRestore() == DOS_OVERWRITE_DONE) SetStatusMessage("Saved");
     editor.committing = 0;
     InvalidateClient(editor.mainWindow);
 }

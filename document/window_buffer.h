@@ -6,6 +6,9 @@
 // Offers pending edits for saving, then writes them back or re-reads the
 // window; always asks for a full repaint.
 void CommitWindow();
+// Writes pending edits back now, without asking, and says "Saved"; a failed
+// write is reported and the window re-read, as after the question.
+void SaveWindow();
 // Commits, then reads the window from the offset on.
 void LoadWindowAt(FileOffset offset);
 // Keeps a copy of the window as read, for edits to be measured against:

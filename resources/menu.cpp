@@ -1,10 +1,12 @@
-// MENU: the main window's menu bar, and ACCMAIN: its two accelerators.
+// MENU: the main window's menu bar, and ACCMAIN: its accelerators.
 #include "resources/program_resources.h"
 
 namespace {
 
 const MenuItemTemplate kFileItems[] = {
     {MF_STRING, 100, "&Open", nullptr, 0},
+    // Available only while edits are pending.
+    {MF_STRING | MF_GRAYED, 101, "&Save      Ctrl+S", nullptr, 0},
     {MF_STRING, 102, "&Go to offset", nullptr, 0},
     {MF_SEPARATOR, 0, nullptr, nullptr, 0},
     {MF_STRING, 110, "E&xit", nullptr, 0},
@@ -23,7 +25,7 @@ const MenuItemTemplate kHelpItems[] = {
 };
 
 const MenuItemTemplate kBarItems[] = {
-    {MF_POPUP, 0, "&File", kFileItems, 4},
+    {MF_POPUP, 0, "&File", kFileItems, 5},
     {MF_POPUP, 0, "&Search", kSearchItems, 3},
     // A spacer of 24 blanks; choosing it does nothing.
     {MF_STRING, 0, "                        ", nullptr, 0},
@@ -35,9 +37,11 @@ const MenuItemTemplate kBarItems[] = {
 const AcceleratorEntry kAccelerators[] = {
     {FVIRTKEY, VK_F3, 202},
     {FVIRTKEY, VK_ESCAPE, 203},
+    {FVIRTKEY | FCONTROL, 'S', 101},   // Save
+    {FVIRTKEY | FCONTROL, 'Q', 110},   // Exit: where the window manager takes Alt+F4
 };
 
 }  // namespace
 
 const MenuTemplate MainMenuTemplate = {kBarItems, 5};
-const AcceleratorTemplate MainAccelerators = {kAccelerators, 2};
+const AcceleratorTemplate MainAccelerators = {kAccelerators, 4};

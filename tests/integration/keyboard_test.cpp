@@ -1,6 +1,9 @@
 // The whole program driven from the keyboard: the cursor keys with their
 // modifiers as the terminal sends them, the caret from the start of edit
-// mode, and the scroll bar taking the cursor's marks off the screen.
+// mode, the scroll bar taking the cursor's marks off the screen, saving
+// with Ctrl+S and quitting with Ctrl+Q.
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "session.h"
@@ -53,6 +56,73 @@ TEST_F(Keyboard, TheScrollBarDropsTheCursorFromTheScreenAndEnterPlacesItAgain) {
     Enter();
     EXPECT_EQ(editor.cursor, 0);
     EXPECT_TRUE(driver().cursor().visible);
+}
+
+bool SaveAvailable() { return (GetMenuState(editor.mainMenu, 101, MF_BYCOMMAND) & MF_GRAYED) == 0; }
+
+// Ctrl+S writes the pending edits at once, without the question, and edit
+// mode goes on where it was; with nothing to save the item is greyed.
+TEST_F(Keyboard, CtrlSSavesWithoutAskingAndEditingGoesOn) {
+    Start({MakeFile("a.bin", Pattern(300))});
+    ToggleMode();
+    EXPECT_FALSE(SaveAvailable());
+    Type("41");
+    EXPECT_TRUE(SaveAvailable());
+    Key('S', 0x13, ModCtrl);
+    EXPECT_FALSE(OnScreen("Do you want to save the changes?")) << ScreenText();
+    EXPECT_EQ(Row(2).substr(12, 6), "Saved ");
+    std::vector<uint8_t> expected = Pattern(300);
+    expected[0] = 0x41;
+    EXPECT_EQ(ReadHost("a.bin"), expected);
+    EXPECT_EQ(editor.modified, 0);
+    EXPECT_NE(editor.editMode, 0);
+    EXPECT_EQ(editor.cursor, 1);
+    EXPECT_FALSE(SaveAvailable());
+
+    // The File menu's item does the same.
+    Type("42");
+    Alt('F');
+    Key('S', U's');
+    expected[1] = 0x42;
+    EXPECT_EQ(ReadHost("a.bin"), expected);
+    ToggleMode();
+    EXPECT_FALSE(OnScreen("Do you want to save the changes?")) << "nothing left to ask about";
+}
+
+// A file another program shortened is not written: the save says so and
+// the window shows the file as it now is.
+TEST_F(Keyboard, ASaveThatCannotWriteSaysSo) {
+    const std::string path = MakeFile("a.bin", Pattern(300));
+    Start({path});
+    ToggleMode();
+    Type("41");
+    ASSERT_EQ(truncate(path.c_str(), 200), 0);
+    Key('S', 0x13, ModCtrl);
+    ASSERT_TRUE(OnScreen("Write error")) << ScreenText();
+    Enter();
+    EXPECT_EQ(ReadHost("a.bin"), std::vector<uint8_t>(Pattern(200)));
+    EXPECT_EQ(editor.modified, 0);
+    EXPECT_EQ(Row(2).substr(12, 6), "      ") << "nothing said to be saved";
+}
+
+TEST_F(Keyboard, CtrlQAsksAndQuitsOfferingTheEdits) {
+    Start({MakeFile("a.bin", Pattern(300))});
+    ToggleMode();
+    Type("41");
+    Key('Q', 0x11, ModCtrl);
+    ASSERT_TRUE(OnScreen("Are you sure you want to quit?")) << ScreenText();
+    Esc();
+    EXPECT_FALSE(Ended());
+    Key('Q', 0x11, ModCtrl);
+    Enter();
+    ASSERT_TRUE(OnScreen("Do you want to save the changes?")) << ScreenText();
+    Enter();
+    int code = -1;
+    ASSERT_TRUE(WaitExit(&code));
+    EXPECT_EQ(code, 0);
+    std::vector<uint8_t> expected = Pattern(300);
+    expected[0] = 0x41;
+    EXPECT_EQ(ReadHost("a.bin"), expected);
 }
 
 }  // namespace
