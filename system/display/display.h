@@ -115,6 +115,9 @@ public:
     virtual bool presentLater() { return false; }
     // Sets the terminal's own title; the driver strips control characters.
     virtual void setTitle(const std::string& utf8) = 0;
+    // Puts a text on the terminal's own clipboard, where the terminal has
+    // one that programs may set; a terminal without one ignores it.
+    virtual void setClipboard(const std::string& text) { (void)text; }
     // Waits up to timeoutMs (-1: without limit) for an input event.
     virtual bool waitEvent(InputEvent& event, int timeoutMs) = 0;
     // Milliseconds on a monotonic clock.

@@ -36,6 +36,11 @@ void HeadlessDriver::setTitle(const std::string& utf8) {
     title_ = utf8;
 }
 
+void HeadlessDriver::setClipboard(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    clipboard_ = text;
+}
+
 bool HeadlessDriver::waitEvent(InputEvent& event, int timeoutMs) {
     std::unique_lock lock(mutex_);
     auto takeQueued = [&] {
@@ -198,6 +203,11 @@ CursorState HeadlessDriver::cursor() const {
 std::string HeadlessDriver::title() const {
     std::lock_guard lock(mutex_);
     return title_;
+}
+
+std::string HeadlessDriver::clipboard() const {
+    std::lock_guard lock(mutex_);
+    return clipboard_;
 }
 
 int HeadlessDriver::presentCount() const {

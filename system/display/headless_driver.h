@@ -22,6 +22,7 @@ public:
     int height() const override;
     void present(const Screen& screen, const CursorState& cursor) override;
     void setTitle(const std::string& utf8) override;
+    void setClipboard(const std::string& text) override;
     // Returns a queued event at once.  With none queued: a zero timeout
     // returns false; in auto-clock mode a finite timeout advances the clock
     // by that much and returns false; otherwise the program is idle and the
@@ -62,6 +63,7 @@ public:
     std::string row(int y) const;
     CursorState cursor() const;
     std::string title() const;
+    std::string clipboard() const;   // the text last put on the clipboard
     int presentCount() const;
     bool isShutDown() const;
 
@@ -72,6 +74,7 @@ private:
     Screen screen_;
     CursorState cursor_;
     std::string title_;
+    std::string clipboard_;
     struct Pushed {
         InputEvent event;
         bool stamped;   // arrivedMs set at push time

@@ -18,6 +18,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "clipboard_sequence.h"
 #include "frame_writer.h"
 #include "input_decoder.h"
 #include "terminal_caps.h"
@@ -146,6 +147,7 @@ struct TerminalState {
     bool awaitingLayout = false;    // resized: hold screens of the old size
     uint64_t resizedAt = 0;
     std::string pendingTitle, shownTitle;
+    std::string pendingClipboard;   // a clipboard sequence for the next frame
     uint64_t nextFrameAt = 0;   // the first frame goes out at once
     uint64_t lastFrameMs = 0;   // when the latest frame was handed over
     uint64_t lastReadMs = 0;    // when the latest input bytes were read
@@ -207,6 +209,8 @@ void TerminalState::flush(const Screen& screen, uint64_t now) {
         frame += "\x1b]2;" + pendingTitle + "\x07";
         shownTitle = pendingTitle;
     }
+    frame += pendingClipboard;
+    pendingClipboard.clear();
     // Counted before the frame is handed over: the pump may have it on the
     // terminal at once, and a click on what it shows may follow at once.
     int waiting = 0;
@@ -398,6 +402,15 @@ void TerminalDriver::setTitle(const std::string& utf8) {
     if (clean == s.pendingTitle) return;
     s.pendingTitle = std::move(clean);
     if (!s.framePending) s.pending = s.writer.shown();   // the title goes out with the next frame
+    s.framePending = true;
+}
+
+// The text goes out with the next frame, as the title does.
+void TerminalDriver::setClipboard(const std::string& text) {
+    TerminalState& s = *state_;
+    if (!s.ok || s.shutDown) return;
+    s.pendingClipboard = ClipboardSequence(text, MultiplexerFromEnvironment());
+    if (!s.framePending) s.pending = s.writer.shown();
     s.framePending = true;
 }
 

@@ -33,6 +33,7 @@ public:
     void present(const Screen& screen, const CursorState& cursor) override;
     bool presentLater() override;
     void setTitle(const std::string& utf8) override;
+    void setClipboard(const std::string& text) override;
     bool waitEvent(InputEvent& event, int timeoutMs) override;
     bool waitEventUs(InputEvent& event, int64_t timeoutUs) override;
     uint64_t nowMs() const override;
