@@ -639,6 +639,18 @@ UINT IsDlgButtonChecked(HWND dialog, int id);
 BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 
+// ---------------------------------------------------------------- clipboard
+// One format, text: NUL-terminated 8-bit text in a global memory block.
+// SetClipboardData takes the block over (the caller must not free it) and
+// also puts the text on the terminal's own clipboard where it has one.
+#define CF_TEXT 1
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();                               // the clipboard must be open
+HGLOBAL SetClipboardData(UINT format, HGLOBAL data);  // null on failure
+HGLOBAL GetClipboardData(UINT format);                // owned by the clipboard
+BOOL IsClipboardFormatAvailable(UINT format);
+
 // ---------------------------------------------------------------- GDI
 HGDIOBJ GetStockObject(int index);
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
@@ -658,6 +670,7 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
 void* GlobalLock(HGLOBAL memory);
 BOOL GlobalUnlock(HGLOBAL memory);
 HGLOBAL GlobalFree(HGLOBAL memory);   // null on success
+DWORD GlobalSize(HGLOBAL memory);     // the bytes allocated; 0 for no block
 UINT SetErrorMode(UINT mode);         // returns the previous mode
 
 // The program's entry, called by the system's start-up with the DOS form of

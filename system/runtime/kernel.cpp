@@ -15,6 +15,7 @@ namespace {
 
 struct GlobalBlock {
     std::unique_ptr<uint8_t[]> bytes;
+    DWORD size = 0;
     int locks = 0;
 };
 
@@ -99,6 +100,7 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
     GlobalBlock block;
     block.bytes.reset(new (std::nothrow) uint8_t[bytes ? bytes : 1]());
     if (!block.bytes) return nullptr;
+    block.size = bytes;
     uintptr_t handle = K().nextBlock++;
     K().blocks.emplace(handle, std::move(block));
     return reinterpret_cast<HGLOBAL>(handle);
@@ -116,6 +118,11 @@ BOOL GlobalUnlock(HGLOBAL memory) {
     if (!block || block->locks == 0) return FALSE;
     --block->locks;
     return block->locks > 0;
+}
+
+DWORD GlobalSize(HGLOBAL memory) {
+    GlobalBlock* block = FindBlock(memory);
+    return block ? block->size : 0;
 }
 
 HGLOBAL GlobalFree(HGLOBAL memory) {
