@@ -71,6 +71,15 @@ ParsedArguments ParseArguments(std::span<const char* const> words, std::span<con
         if (equals != std::string_view::npos) parsed.argument = std::string(word.substr(equals + 1));
         else if (i + 1 < words.size() && words[i + 1]) parsed.argument = words[++i];
         else return Error("option " + Quoted(name) + " needs a " + option->argumentName);
+        // The option's argument is its one file: a name before or after it
+        // is a second.
+        if (parsed.file) return Error("one file at a time: " + Quoted(parsed.argument) + " is a second file name");
+        for (size_t j = i + 1; j < words.size(); ++j) {
+            const std::string_view rest = words[j] ? words[j] : "";
+            if (rest == "--") optionsEnded = true;
+            else if (optionsEnded || !rest.starts_with('-'))
+                return Error("one file at a time: " + Quoted(rest) + " is a second file name");
+        }
         return parsed;
     }
     return parsed;

@@ -46,6 +46,9 @@ TEST(OptionParser, WordsInOutcomeOut) {
         {{"--load", "j.bin"}, Outcome::RunOption, "--load j.bin"},
         {{"--load", "-j"}, Outcome::RunOption, "--load -j"},           // the argument may start with '-'
         {{"--load=j.bin"}, Outcome::RunOption, "--load j.bin"},
+        {{"--load", "a", "b"}, Outcome::Error, "one file at a time: 'b' is a second file name"},
+        {{"--load=a", "--", "-b"}, Outcome::Error, "one file at a time: '-b' is a second file name"},
+        {{"a", "--load", "b"}, Outcome::Error, "one file at a time: 'b' is a second file name"},
         {{"--load"}, Outcome::Error, "option '--load' needs a FILE"},
         {{"--", "-h"}, Outcome::OpenFile, "-h"},
         {{"--bogus", "--help"}, Outcome::Error, "unknown option '--bogus'"},
