@@ -156,7 +156,6 @@ void OpenDocument(const char* name) {
     if (editor.readOnly) memcpy(editor.statusRow + kReadOnlyColumn, "READ ONLY", 9);
 
     if (editor.fileHandle > 0) editor.fileSize = dos_filelength(editor.fileHandle);
-    OfferToRestoreUnfinishedSave();
     editor.screenTop = 0;
     LoadWindowAt(0);
     editor.topLine = 0;
@@ -168,4 +167,6 @@ void OpenDocument(const char* name) {
     SetStatusMessage("");
     InvalidateClient(editor.mainWindow);
     UpdateTitle();
+    // Questions about the file come over its page, under its name.
+    OfferToRestoreUnfinishedSave();
 }

@@ -5,6 +5,7 @@
 #include <qdos.h>
 #include <qoverwrite.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "document/status_text.h"
@@ -12,6 +13,18 @@
 #include "view/scrolling.h"
 
 namespace {
+
+// The status row says it at every such save; why, once a run, when a
+// directory that is not private stands in the way.
+void ReportSaveWithoutUndo() {
+    SetStatusMessage("Saved without undo");
+    const char* problem = dos_journal_problem();
+    if (problem[0] == '\0' || editor.journalProblemShown) return;
+    editor.journalProblemShown = 1;
+    char text[400];
+    snprintf(text, sizeof text, "Saved without undo: %s.", problem);
+    MessageBox(editor.mainWindow, text, "Quillon", MB_OK | MB_ICONASTERISK);
+}
 
 // Writes the bytes the user changed in the file's part of the window back
 // at its own offset, over what the file holds there now, never past the end
@@ -27,7 +40,7 @@ int WriteWindowBack() {
     if (result == DOS_OVERWRITE_FAILED) return result;
     memcpy(editor.loadedBuffer, editor.windowBuffer, static_cast<size_t>(count));
     ForgetTypedBytes();
-    if (result == DOS_OVERWRITE_DONE_UNJOURNALED) SetStatusMessage("Saved without undo");
+    if (result == DOS_OVERWRITE_DONE_UNJOURNALED) ReportSaveWithoutUndo();
     return result;
 }
 

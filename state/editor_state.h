@@ -51,6 +51,7 @@ struct EditorState {
     FileOffset windowBase = 0;
     uint8_t modified = 0;
     uint8_t committing = 0;
+    uint8_t journalProblemShown = 0;   // why saves go without undo was told once
 
     // View geometry and scrolling.
     ClientRect clientRect = {0, 0, 0, 0};

@@ -6,10 +6,23 @@
 namespace qsys::dos::journal {
 namespace {
 
-constexpr char kRecordMagic[4] = {'Q', 'J', 'R', 'N'};
+constexpr char kRecordMagic[4] = {'Q', 'J', 'R', '2'};
+constexpr char kFirstRecordMagic[4] = {'Q', 'J', 'R', 'N'};
 constexpr char kMarkMagic[4] = {'Q', 'J', 'M', 'K'};
-constexpr size_t kRecordFixed = 4 + 4 + 8 * 5 + 4 + 2;   // up to the path
+constexpr size_t kRecordFixed = 4 + 4 + 8 * 3 + 1 + 8 + 4 + 8 + 4 + 2;   // up to the path
+constexpr size_t kRangeFixed = 8 + 4;
+constexpr size_t kFirstRecordFixed = 4 + 4 + 8 * 5 + 4 + 2;
 constexpr size_t kMarkSize = 4 + 4 + 1 + 4;
+
+constexpr std::array<uint32_t, 256> kCrcTable = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+        uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[n] = c;
+    }
+    return t;
+}();
 
 void Put(std::vector<uint8_t>& out, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -39,44 +52,107 @@ size_t StoredPathLength(const Record& record) {
     return record.file.path.size() > 0xFFFF ? 0xFFFF : record.file.path.size();
 }
 
+size_t RecordSize(const Record& record) {
+    size_t size = kRecordFixed + StoredPathLength(record) + 4;
+    for (const Range& range : record.ranges) size += kRangeFixed + 2 * range.before.size();
+    return size;
+}
+
+// A record of the current version at entry, `left` bytes on; the bytes it
+// takes, or 0 when it is cut short or damaged.
+size_t ParseRecord(const uint8_t* entry, size_t left, Record& r) {
+    if (left < kRecordFixed) return 0;
+    const uint64_t rangeCount = Get(entry + 53, 4);
+    const uint64_t pathLength = Get(entry + 57, 2);
+    // Walk the ranges' lengths first, each checked against what is left.
+    uint64_t at = kRecordFixed + pathLength;
+    for (uint64_t i = 0; i < rangeCount; ++i) {
+        if (at + kRangeFixed > left) return 0;
+        at += kRangeFixed + 2 * Get(entry + at + 8, 4);
+        if (at > left) return 0;
+    }
+    const uint64_t total = at + 4;
+    if (total > left || !CrcHolds(entry, total - 4)) return 0;
+    r.sequence = static_cast<uint32_t>(Get(entry + 4, 4));
+    r.file.device = Get(entry + 8, 8);
+    r.file.inode = Get(entry + 16, 8);
+    r.file.length = Get(entry + 24, 8);
+    r.file.hasBirth = entry[32] != 0;
+    r.file.birthSeconds = static_cast<int64_t>(Get(entry + 33, 8));
+    r.file.birthNanoseconds = static_cast<uint32_t>(Get(entry + 41, 4));
+    r.savedAt = static_cast<int64_t>(Get(entry + 45, 8));
+    const uint8_t* p = entry + kRecordFixed;
+    r.file.path.assign(reinterpret_cast<const char*>(p), pathLength);
+    p += pathLength;
+    r.ranges.resize(rangeCount);
+    for (Range& range : r.ranges) {
+        range.offset = Get(p, 8);
+        const size_t count = Get(p + 8, 4);
+        p += kRangeFixed;
+        range.before.assign(p, p + count);
+        range.after.assign(p + count, p + 2 * count);
+        p += 2 * count;
+    }
+    return total;
+}
+
+size_t ParseFirstRecord(const uint8_t* entry, size_t left, Record& r) {
+    if (left < kFirstRecordFixed) return 0;
+    const uint64_t count = Get(entry + 48, 4);
+    const uint64_t pathLength = Get(entry + 52, 2);
+    const uint64_t total = kFirstRecordFixed + pathLength + 2 * count + 4;
+    if (total > left || !CrcHolds(entry, total - 4)) return 0;
+    r.sequence = static_cast<uint32_t>(Get(entry + 4, 4));
+    r.file.device = Get(entry + 8, 8);
+    r.file.inode = Get(entry + 16, 8);
+    r.file.length = Get(entry + 24, 8);
+    Range range;
+    range.offset = Get(entry + 32, 8);
+    r.savedAt = static_cast<int64_t>(Get(entry + 40, 8));
+    const uint8_t* p = entry + kFirstRecordFixed;
+    r.file.path.assign(reinterpret_cast<const char*>(p), pathLength);
+    p += pathLength;
+    range.before.assign(p, p + count);
+    range.after.assign(p + count, p + 2 * count);
+    r.ranges.push_back(std::move(range));
+    return total;
+}
+
 }  // namespace
 
 uint32_t Crc32(const uint8_t* data, size_t size) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
     uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    for (size_t i = 0; i < size; ++i) crc = kCrcTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
 
 std::vector<uint8_t> EncodeRecord(const Record& record) {
     std::vector<uint8_t> out(kRecordMagic, kRecordMagic + 4);
+    out.reserve(RecordSize(record));
     Put(out, record.sequence, 4);
     Put(out, record.file.device, 8);
     Put(out, record.file.inode, 8);
     Put(out, record.file.length, 8);
-    Put(out, record.offset, 8);
+    Put(out, record.file.hasBirth ? 1 : 0, 1);
+    Put(out, static_cast<uint64_t>(record.file.birthSeconds), 8);
+    Put(out, record.file.birthNanoseconds, 4);
     Put(out, static_cast<uint64_t>(record.savedAt), 8);
-    Put(out, record.before.size(), 4);
+    Put(out, record.ranges.size(), 4);
     const size_t pathLength = StoredPathLength(record);
     Put(out, pathLength, 2);
     out.insert(out.end(), record.file.path.begin(), record.file.path.begin() + pathLength);
-    out.insert(out.end(), record.before.begin(), record.before.end());
-    out.insert(out.end(), record.after.begin(), record.after.end());
+    for (const Range& range : record.ranges) {
+        Put(out, range.offset, 8);
+        Put(out, range.before.size(), 4);
+        out.insert(out.end(), range.before.begin(), range.before.end());
+        out.insert(out.end(), range.after.begin(), range.after.end());
+    }
     PutCrc(out, 0);
     return out;
 }
 
 size_t SettledSize(const Record& record) {
-    return kRecordFixed + StoredPathLength(record) + 2 * record.before.size() + 4 +
-           (record.state == State::Pending ? 0 : kMarkSize);
+    return RecordSize(record) + (record.state == State::Pending ? 0 : kMarkSize);
 }
 
 std::vector<uint8_t> EncodeMark(uint32_t sequence, State state) {
@@ -102,28 +178,14 @@ Contents Parse(const uint8_t* data, size_t size) {
             if (!target) break;
             target->state = static_cast<State>(entry[8]);
             at += kMarkSize;
-        } else if (memcmp(entry, kRecordMagic, 4) == 0) {
-            if (left < kRecordFixed) break;
-            const uint64_t count = Get(entry + 48, 4);
-            const uint64_t pathLength = Get(entry + 52, 2);
-            const uint64_t total = kRecordFixed + pathLength + 2 * count + 4;
-            if (total > left || !CrcHolds(entry, total - 4)) break;
-            Record r;
-            r.sequence = static_cast<uint32_t>(Get(entry + 4, 4));
-            r.file.device = Get(entry + 8, 8);
-            r.file.inode = Get(entry + 16, 8);
-            r.file.length = Get(entry + 24, 8);
-            r.offset = Get(entry + 32, 8);
-            r.savedAt = static_cast<int64_t>(Get(entry + 40, 8));
-            const uint8_t* p = entry + kRecordFixed;
-            r.file.path.assign(reinterpret_cast<const char*>(p), pathLength);
-            p += pathLength;
-            r.before.assign(p, p + count);
-            r.after.assign(p + count, p + 2 * count);
-            contents.records.push_back(std::move(r));
-            at += total;
         } else {
-            break;
+            Record r;
+            size_t taken = 0;
+            if (memcmp(entry, kRecordMagic, 4) == 0) taken = ParseRecord(entry, left, r);
+            else if (memcmp(entry, kFirstRecordMagic, 4) == 0) taken = ParseFirstRecord(entry, left, r);
+            if (taken == 0) break;
+            contents.records.push_back(std::move(r));
+            at += taken;
         }
         contents.validLength = at;
     }

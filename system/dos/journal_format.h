@@ -1,11 +1,20 @@
 // The rollback journal's format: records of overwrites (the bytes before and
-// after), and marks that settle them.  Both end in a CRC-32, so a record or
-// mark cut short by a crash, or damaged, ends the readable journal there.
+// after, over one or more ranges of one file), and marks that settle them.
+// Both end in a CRC-32, so a record or mark cut short by a crash, or
+// damaged, ends the readable journal there.  Each kind of entry has a magic
+// of its own: an entry of a kind this version does not know ends the
+// readable journal too, so a newer journal is never misread.
 //
 // Record, little-endian:
+//   "QJR2"  u32 sequence  u64 device  u64 inode  u64 fileLength
+//   u8 hasBirth  i64 birthSeconds  u32 birthNanoseconds
+//   i64 savedAt (seconds since 1970)  u32 rangeCount  u16 pathLength
+//   path[pathLength]
+//   rangeCount times: u64 offset  u32 count  before[count]  after[count]
+//   u32 crc32 (of all before it)
+// Record of the first version (one range, no birth time), still read:
 //   "QJRN"  u32 sequence  u64 device  u64 inode  u64 fileLength  u64 offset
-//   i64 savedAt (seconds since 1970)  u32 count  u16 pathLength
-//   path[pathLength]  before[count]  after[count]  u32 crc32 (of all before it)
+//   i64 savedAt  u32 count  u16 pathLength  path  before  after  u32 crc32
 // Mark:
 //   "QJMK"  u32 sequence (of the record it settles)  u8 state  u32 crc32
 #pragma once
@@ -23,27 +32,40 @@ enum class State : uint8_t {
     Pending = 0,
     Committed = 'C',   // the bytes after reached the file
     Undone = 'U',      // the bytes before are back (or were never replaced)
-    Resolved = 'R',    // left as the file holds it, by the user's choice
+    Resolved = 'R',    // left as the file holds it
 };
 
 struct FileIdentity {
     uint64_t device = 0;
     uint64_t inode = 0;
     uint64_t length = 0;
+    // When the file was made, where the file system keeps it: a new file
+    // on an inode freed a moment ago differs here.
+    bool hasBirth = false;
+    int64_t birthSeconds = 0;
+    uint32_t birthNanoseconds = 0;
     std::string path;   // as last opened; for people, not for matching
 
-    // The same file as far as the journal can tell: the path may differ.
-    bool sameFile(const FileIdentity& other) const {
-        return device == other.device && inode == other.inode && length == other.length;
+    // A record made with this identity applies to the file `now`: every
+    // field recorded is the same (the path may differ).
+    bool appliesTo(const FileIdentity& now) const {
+        return device == now.device && inode == now.inode && length == now.length &&
+               (!hasBirth || (now.hasBirth && birthSeconds == now.birthSeconds &&
+                              birthNanoseconds == now.birthNanoseconds));
     }
+};
+
+// One run of bytes overwritten: before and after are of equal length.
+struct Range {
+    uint64_t offset = 0;
+    std::vector<uint8_t> before, after;
 };
 
 struct Record {
     uint32_t sequence = 0;
     FileIdentity file;
-    uint64_t offset = 0;
     int64_t savedAt = 0;
-    std::vector<uint8_t> before, after;   // of equal length
+    std::vector<Range> ranges;   // apart from each other, in file order
     State state = State::Pending;
 };
 
@@ -57,8 +79,8 @@ struct Contents {
     std::vector<Record> records;   // in the order written, marks applied
     size_t validLength = 0;        // bytes up to the end of the last whole entry
 };
-// Reads entries up to the first one that is cut short or damaged.  A mark
-// for no known record is damage too.
+// Reads entries up to the first one that is cut short, damaged or of a
+// kind unknown here.  A mark for no known record is damage too.
 Contents Parse(const uint8_t* data, size_t size);
 
 uint32_t Crc32(const uint8_t* data, size_t size);

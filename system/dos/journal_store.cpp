@@ -1,101 +1,40 @@
 #include "journal_store.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 #include "range_write.h"
 
 namespace qsys::dos::journal {
 namespace {
 
-// A journal larger than this is not ours to read.
+// A journal larger than this is not read: it is not one this program
+// wrote within its limits.
 constexpr off_t kLargestReadable = 4 * static_cast<off_t>(kMaxBytes);
 
-bool SyncPath(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = fsync(fd) == 0;
-    close(fd);
-    return ok;
-}
-
-std::string Parent(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Creates the directory and any missing parents, 0700; a directory made
-// here is flushed into its parent.
-bool MakeDirectories(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    if (path.size() <= 1 || !MakeDirectories(Parent(path))) return false;
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    return SyncPath(Parent(path));
-}
-
-std::string JournalPath(const FileIdentity& file) {
-    std::string dir = JournalDirectory();
-    if (dir.empty()) return "";
+std::string BaseName(const FileIdentity& file) {
     char name[64];
-    snprintf(name, sizeof name, "/%llx-%llx.journal", static_cast<unsigned long long>(file.device),
+    snprintf(name, sizeof name, "%llx-%llx", static_cast<unsigned long long>(file.device),
              static_cast<unsigned long long>(file.inode));
-    return dir + name;
+    return name;
 }
 
+// The journal's bytes; false when it cannot be read, and empty with true
+// when it is larger than any journal of ours.
 bool ReadAll(int fd, std::vector<uint8_t>& out) {
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargestReadable) return false;
+    if (fstat(fd, &st) != 0) return false;
+    out.clear();
+    if (st.st_size > kLargestReadable) return true;
     out.resize(static_cast<size_t>(st.st_size));
     return ReadRange(fd, 0, out.data(), out.size());
-}
-
-// The journal, opened and locked against another instance of the program;
-// `created` tells whether it is new.  -1 when it cannot be.  A journal that
-// another instance replaced while this one waited for the lock is let go
-// and the one now under the name taken instead.
-int OpenJournal(const std::string& path, bool create, bool& created) {
-    for (;;) {
-        created = false;
-        const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW;
-        int fd = open(path.c_str(), flags);
-        if (fd < 0 && errno == ENOENT && create) {
-            fd = open(path.c_str(), flags | O_CREAT | O_EXCL, 0600);
-            created = fd >= 0;
-            if (fd < 0 && errno == EEXIST) fd = open(path.c_str(), flags);
-        }
-        if (fd < 0) return -1;
-        int locked;
-        do locked = flock(fd, LOCK_EX);
-        while (locked != 0 && errno == EINTR);
-        struct stat held {}, named {};
-        if (locked != 0 || fstat(fd, &held) != 0) {
-            close(fd);
-            return -1;
-        }
-        if (lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) return fd;
-        close(fd);
-    }
-}
-
-// Replaces the journal by a fresh one holding these bytes: a new file,
-// flushed, renamed over the old one, and the directory flushed.
-bool Replace(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temporary = path + ".new";
-    unlink(temporary.c_str());
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
-    bool ok = WriteExactly(fd, bytes.data(), bytes.size(), 0) && FlushData(fd);
-    close(fd);
-    ok = ok && rename(temporary.c_str(), path.c_str()) == 0 && SyncPath(Parent(path));
-    if (!ok) unlink(temporary.c_str());
-    return ok;
 }
 
 std::vector<uint8_t> Encode(const Record& record) {
@@ -107,39 +46,90 @@ std::vector<uint8_t> Encode(const Record& record) {
     return bytes;
 }
 
+std::vector<Record> ReadRecords(const StateDirectory& directory, const std::string& name, std::string& problem) {
+    int fd = directory.openFile(name, O_RDONLY, problem);
+    if (fd < 0) return {};
+    std::vector<uint8_t> bytes;
+    const bool read = ReadAll(fd, bytes);
+    close(fd);
+    if (!read) return {};
+    return Parse(bytes.data(), bytes.size()).records;
+}
+
 }  // namespace
 
-std::string JournalDirectory() {
-    const char* state = getenv("XDG_STATE_HOME");
-    if (state && state[0] == '/') return std::string(state) + "/quillon";
-    const char* home = getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.local/state/quillon";
-    return "";
+bool IdentityOf(int fd, const std::string& path, FileIdentity& file) {
+    struct statx sx {};
+    if (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0 || !S_ISREG(sx.stx_mode))
+        return false;
+    file.device = static_cast<uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor));
+    file.inode = sx.stx_ino;
+    file.length = sx.stx_size;
+    file.hasBirth = (sx.stx_mask & STATX_BTIME) != 0;
+    file.birthSeconds = file.hasBirth ? sx.stx_btime.tv_sec : 0;
+    file.birthNanoseconds = file.hasBirth ? sx.stx_btime.tv_nsec : 0;
+    file.path = path;
+    return true;
 }
 
-std::vector<Record> LoadRecords(const FileIdentity& file) {
-    std::vector<Record> kept;
-    const std::string path = JournalPath(file);
-    if (path.empty()) return kept;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return kept;
-    std::vector<uint8_t> bytes;
-    bool read = flock(fd, LOCK_SH) == 0 && ReadAll(fd, bytes);
-    close(fd);
-    if (!read) return kept;
-    for (Record& r : Parse(bytes.data(), bytes.size()).records)
-        if (r.file.sameFile(file)) kept.push_back(std::move(r));
-    return kept;
+std::vector<Record> LoadRecords(const FileIdentity& file, std::string& problem) {
+    StateDirectory directory(false);
+    problem = directory.problem();
+    if (!directory.usable()) return {};
+    return ReadRecords(directory, BaseName(file) + ".journal", problem);
 }
 
-bool AppendRecord(Record& record) {
-    const std::string path = JournalPath(record.file);
-    if (path.empty() || !MakeDirectories(JournalDirectory())) return false;
-    bool created = false;
-    int fd = OpenJournal(path, true, created);
+std::string SavedTime(int64_t when) {
+    const time_t t = static_cast<time_t>(when);
+    struct tm local {};
+    char text[32] = "?";
+    if (localtime_r(&t, &local)) strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
+
+JournalLock::JournalLock(const FileIdentity& file, bool create, bool wait)
+    : file_(file), directory_(create), name_(BaseName(file) + ".journal") {
+    problem_ = directory_.problem();
+    if (!directory_.usable()) return;
+    int fd = directory_.openFile(BaseName(file) + ".lock", O_RDWR | O_CREAT, problem_);
+    if (fd < 0) return;
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    int locked;
+    do locked = fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &whole);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        busy_ = errno == EAGAIN || errno == EACCES;
+        if (!busy_) problem_ = directory_.path() + "/" + BaseName(file) + ".lock: " + strerror(errno);
+        close(fd);
+        return;
+    }
+    // A journal there that is not acceptable is not used, nor written over.
+    if (int journal = directory_.openFile(name_, O_RDONLY, problem_); journal >= 0) close(journal);
+    if (!problem_.empty()) {
+        close(fd);
+        return;
+    }
+    lockFd_ = fd;
+}
+
+JournalLock::~JournalLock() {
+    if (lockFd_ >= 0) close(lockFd_);   // lets the lock go
+}
+
+std::vector<Record> JournalLock::records() {
+    if (!held()) return {};
+    return ReadRecords(directory_, name_, problem_);
+}
+
+bool JournalLock::append(Record& record) {
+    if (!held()) return false;
+    int fd = directory_.openFile(name_, O_RDWR | O_CREAT, problem_);
     if (fd < 0) return false;
     std::vector<uint8_t> bytes;
     if (!ReadAll(fd, bytes)) {
+        problem_ = directory_.path() + "/" + name_ + ": cannot be read";
         close(fd);
         return false;
     }
@@ -147,16 +137,23 @@ bool AppendRecord(Record& record) {
     record.sequence = contents.records.empty() ? 1 : contents.records.back().sequence + 1;
     record.state = State::Pending;
     const std::vector<uint8_t> entry = EncodeRecord(record);
+    if (entry.size() > kMaxBytes) {
+        problem_ = "the save is larger than a journal may be";
+        close(fd);
+        return false;
+    }
 
     // What stays: this file's records, newest last, within the limits once
     // the new record is added.  They are encoded again only when the journal
-    // is written afresh.
+    // is written afresh; a torn tail, or a journal too large to read, goes.
     std::vector<const Record*> kept;
     size_t keptBytes = 0;
-    bool dropped = contents.validLength != bytes.size();   // a torn tail goes too
+    bool dropped = contents.validLength != bytes.size();
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) != bytes.size()) dropped = true;
     for (auto r = contents.records.rbegin(); r != contents.records.rend(); ++r) {
         const size_t size = SettledSize(*r);
-        if (!r->file.sameFile(record.file) || kept.size() + 1 >= kMaxRecords ||
+        if (!r->file.appliesTo(record.file) || kept.size() + 1 >= kMaxRecords ||
             keptBytes + size + entry.size() > kMaxBytes) {
             dropped = true;
             continue;
@@ -165,34 +162,37 @@ bool AppendRecord(Record& record) {
         kept.push_back(&*r);
     }
     bool ok;
-    if (entry.size() > kMaxBytes) {
-        ok = false;
-    } else if (dropped) {
+    if (dropped) {
         std::vector<uint8_t> fresh;
         for (auto k = kept.rbegin(); k != kept.rend(); ++k) {
             const std::vector<uint8_t> encoded = Encode(**k);
             fresh.insert(fresh.end(), encoded.begin(), encoded.end());
         }
         fresh.insert(fresh.end(), entry.begin(), entry.end());
-        ok = Replace(path, fresh);
+        ok = directory_.replaceFile(name_, fresh.data(), fresh.size());
     } else {
-        ok = WriteExactly(fd, entry.data(), entry.size(), bytes.size()) && FlushData(fd) &&
-             (!created || SyncPath(Parent(path)));
+        ok = WriteExactly(fd, entry.data(), entry.size(), bytes.size()) && FlushData(fd);
+        // Nothing of a record that may not have reached the disk stays.
+        if (!ok && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0) FlushData(fd);
     }
+    if (!ok) problem_ = directory_.path() + "/" + name_ + " could not be written";
     close(fd);
-    if (!ok && created) unlink(path.c_str());
     return ok;
 }
 
-bool AppendMark(const FileIdentity& file, uint32_t sequence, State state) {
-    const std::string path = JournalPath(file);
-    if (path.empty()) return false;
-    bool created = false;
-    int fd = OpenJournal(path, false, created);
+bool JournalLock::mark(uint32_t sequence, State state) {
+    if (!held()) return false;
+    int fd = directory_.openFile(name_, O_RDWR, problem_);
     if (fd < 0) return false;
-    const std::vector<uint8_t> mark = EncodeMark(sequence, state);
+    // A mark cut short before would hide this one: the journal is read
+    // only up to it, so it goes first.
+    std::vector<uint8_t> bytes;
     struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && WriteExactly(fd, mark.data(), mark.size(), static_cast<uint64_t>(st.st_size)) && FlushData(fd);
+    bool ok = fstat(fd, &st) == 0 && st.st_size <= kLargestReadable && ReadAll(fd, bytes);
+    const size_t valid = Parse(bytes.data(), bytes.size()).validLength;
+    if (ok && valid != bytes.size()) ok = ftruncate(fd, static_cast<off_t>(valid)) == 0;
+    const std::vector<uint8_t> entry = EncodeMark(sequence, state);
+    ok = ok && WriteExactly(fd, entry.data(), entry.size(), valid) && FlushData(fd);
     close(fd);
     return ok;
 }

@@ -1,10 +1,10 @@
 // The run time's journaled overwrite calls on file handles.
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "dos_internal.h"
-#include "journal_store.h"
+#include "journal_judgement.h"
 #include "qoverwrite.h"
 #include "range_write.h"
 
@@ -13,20 +13,18 @@ namespace journal = qsys::dos::journal;
 
 namespace {
 
-journal::FileIdentity IdentityOf(const struct stat& st, const std::string& path) {
-    journal::FileIdentity file;
-    file.device = static_cast<uint64_t>(st.st_dev);
-    file.inode = static_cast<uint64_t>(st.st_ino);
-    file.length = static_cast<uint64_t>(st.st_size);
-    file.path = path;
-    return file;
-}
+std::string g_problem;
 
 // The file still answers to the name it was opened by: a file renamed over
 // it, while another name keeps the old one linked, is caught here.
 bool NamedBy(const std::string& path, const struct stat& st) {
     struct stat named {};
     return stat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino;
+}
+
+bool StillTheFileNamed(int fd, const std::string& path, uint64_t length, uint64_t offset, size_t count) {
+    struct stat st {};
+    return StillTheFile(fd, length, offset, count, st) && NamedBy(path, st);
 }
 
 // The caller's changes (where `want` differs from `was`) laid over the
@@ -47,14 +45,53 @@ std::vector<uint8_t> MergeChanges(const uint8_t* was, const uint8_t* want, const
     return result;
 }
 
-// The newest record when it is unfinished and made on this very file.
-bool FindUnfinished(int fd, const std::string& path, journal::Record& out) {
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    std::vector<journal::Record> records = journal::LoadRecords(IdentityOf(st, path));
-    if (records.empty() || records.back().state != journal::State::Pending) return false;
-    out = std::move(records.back());
-    return true;
+std::vector<RangeChange> Changes(const journal::Record& record, bool back) {
+    std::vector<RangeChange> changes;
+    for (const journal::Range& r : record.ranges)
+        changes.push_back({r.offset, back ? r.after.data() : r.before.data(),
+                           back ? r.before.data() : r.after.data(), r.before.size()});
+    return changes;
+}
+
+// Writes the record's bytes after over its bytes before (what the file
+// holds now), recorded in the journal first when the lock is held.  The
+// file is looked at again after the journal's flush.  True when written;
+// journaled tells whether its record is in the journal.
+bool JournaledWrite(int fd, const std::string& path, uint64_t length, journal::JournalLock& lock,
+                    journal::Record& record, bool& journaled) {
+    journaled = lock.held() && lock.append(record);
+    g_problem = lock.problem();
+    for (const journal::Range& r : record.ranges) {
+        if (StillTheFileNamed(fd, path, length, r.offset, r.before.size())) continue;
+        if (journaled) lock.mark(record.sequence, journal::State::Undone);
+        return false;
+    }
+    const WriteOutcome outcome = WriteRangeChanges(fd, Changes(record, false));
+    if (outcome == WriteOutcome::Written) {
+        if (beforeCommitMark) beforeCommitMark();
+        // A mark that cannot be written leaves the record pending; the next
+        // look at it finds the bytes after in the file and commits it.
+        if (journaled) lock.mark(record.sequence, journal::State::Committed);
+        return true;
+    }
+    // Damaged: the record stays pending, and the next opening finds the
+    // save torn and asks whether to put the old bytes back.
+    if (journaled && outcome == WriteOutcome::RolledBack) lock.mark(record.sequence, journal::State::Undone);
+    return false;
+}
+
+bool CurrentIdentity(int handle, int& fd, journal::FileIdentity& file) {
+    std::string path;
+    return HandleFile(handle, fd, path) && journal::IdentityOf(fd, path, file);
+}
+
+void Describe(const journal::Record& record, DosUnfinishedSave* save) {
+    if (!save) return;
+    save->first = static_cast<int64_t>(record.ranges.empty() ? 0 : record.ranges.front().offset);
+    save->last = save->first;
+    for (const journal::Range& r : record.ranges)
+        if (!r.before.empty()) save->last = static_cast<int64_t>(r.offset + r.before.size() - 1);
+    snprintf(save->savedAt, sizeof save->savedAt, "%s", journal::SavedTime(record.savedAt).c_str());
 }
 
 }  // namespace
@@ -64,10 +101,14 @@ int dos_overwrite(int handle, int64_t offset, const void* original, const void* 
     std::lock_guard guard(DosLock());
     int fd;
     std::string path;
-    struct stat st {};
+    journal::FileIdentity file;
     if (!HandleFile(handle, fd, path) || offset < 0 || expectedLength < 0 || !original || !wanted || !merged ||
-        !StillTheFile(fd, uint64_t(expectedLength), uint64_t(offset), count, st) || !NamedBy(path, st))
+        !StillTheFileNamed(fd, path, uint64_t(expectedLength), uint64_t(offset), count) ||
+        !journal::IdentityOf(fd, path, file))
         return DOS_OVERWRITE_FAILED;
+    // One save of the file at a time: the bytes before are read under the
+    // lock, so a save that waited for another records what that one left.
+    journal::JournalLock lock(file, true, true);
     std::vector<uint8_t> now(count);
     if (!ReadRange(fd, uint64_t(offset), now.data(), count)) return DOS_OVERWRITE_FAILED;
 
@@ -83,56 +124,66 @@ int dos_overwrite(int handle, int64_t offset, const void* original, const void* 
     if (!ReserveRange(fd, uint64_t(offset) + first, last + 1 - first)) return DOS_OVERWRITE_FAILED;
 
     journal::Record record;
-    record.file = IdentityOf(st, path);
-    record.offset = uint64_t(offset) + first;
+    record.file = file;
     record.savedAt = time(nullptr);
-    record.before.assign(now.begin() + first, now.begin() + last + 1);
-    record.after.assign(result.begin() + first, result.begin() + last + 1);
-    const bool journaled = journal::AppendRecord(record);
-
-    // The journal's flush took time: look again just before writing.
-    if (!StillTheFile(fd, uint64_t(expectedLength), uint64_t(offset), count, st) || !NamedBy(path, st)) {
-        if (journaled) journal::AppendMark(record.file, record.sequence, journal::State::Undone);
-        return DOS_OVERWRITE_FAILED;
-    }
-    WriteOutcome outcome =
-        WriteChanges(fd, record.offset, record.before.data(), record.after.data(), record.before.size());
-    if (outcome != WriteOutcome::Written) {
-        // Damaged: the record stays unfinished, so the next opening offers
-        // to put the old bytes back.
-        if (journaled && outcome == WriteOutcome::RolledBack)
-            journal::AppendMark(record.file, record.sequence, journal::State::Undone);
-        return DOS_OVERWRITE_FAILED;
-    }
-    if (beforeCommitMark) beforeCommitMark();
-    const bool committed = journaled && journal::AppendMark(record.file, record.sequence, journal::State::Committed);
+    journal::Range range;
+    range.offset = uint64_t(offset) + first;
+    range.before.assign(now.begin() + first, now.begin() + last + 1);
+    range.after.assign(result.begin() + first, result.begin() + last + 1);
+    record.ranges.push_back(std::move(range));
+    bool journaled = false;
+    if (!JournaledWrite(fd, path, uint64_t(expectedLength), lock, record, journaled)) return DOS_OVERWRITE_FAILED;
     memcpy(merged, result.data(), count);
-    return committed ? DOS_OVERWRITE_DONE : DOS_OVERWRITE_DONE_UNJOURNALED;
+    return journaled ? DOS_OVERWRITE_DONE : DOS_OVERWRITE_DONE_UNJOURNALED;
 }
 
-int dos_overwrite_unfinished(int handle) {
+const char* dos_journal_problem(void) { return g_problem.c_str(); }
+
+int dos_overwrite_unfinished(int handle, DosUnfinishedSave* save) {
     std::lock_guard guard(DosLock());
     int fd;
-    std::string path;
-    journal::Record record;
-    return HandleFile(handle, fd, path) && FindUnfinished(fd, path, record) ? 1 : 0;
+    journal::FileIdentity file;
+    if (!CurrentIdentity(handle, fd, file)) return DOS_UNFINISHED_NONE;
+    // A lock held elsewhere is a save still running: its record is its own.
+    journal::JournalLock lock(file, false, false);
+    g_problem = lock.problem();
+    journal::Record left;
+    journal::Verdict verdict;
+    if (!lock.held() || !journal::SettlePendingRecords(lock, fd, file, left, verdict)) return DOS_UNFINISHED_NONE;
+    Describe(left, save);
+    return verdict == journal::Verdict::Torn ? DOS_UNFINISHED_TORN : DOS_UNFINISHED_CHANGED;
 }
 
 int dos_overwrite_settle(int handle, int restore) {
     std::lock_guard guard(DosLock());
     int fd;
-    std::string path;
-    journal::Record record;
-    if (!HandleFile(handle, fd, path) || !FindUnfinished(fd, path, record)) return -1;
-    if (!restore) return journal::AppendMark(record.file, record.sequence, journal::State::Resolved) ? 0 : -1;
+    journal::FileIdentity file;
+    if (!CurrentIdentity(handle, fd, file)) return -1;
+    journal::JournalLock lock(file, false, false);
+    journal::Record torn;
+    journal::Verdict verdict;
+    // Looked at again: while the user was asked, the file or the journal
+    // may have moved on.
+    if (!lock.held() || !journal::SettlePendingRecords(lock, fd, file, torn, verdict) ||
+        verdict != journal::Verdict::Torn)
+        return restore ? -1 : 0;
+    if (!restore) return lock.mark(torn.sequence, journal::State::Resolved) ? 0 : -1;
 
-    const size_t count = record.before.size();
-    struct stat st {};
-    std::vector<uint8_t> now(count);
-    if (!StillTheFile(fd, record.file.length, record.offset, count, st) || !ReserveRange(fd, record.offset, count) ||
-        !ReadRange(fd, record.offset, now.data(), count) ||
-        WriteChanges(fd, record.offset, now.data(), record.before.data(), count) != WriteOutcome::Written)
-        return -1;
-    journal::AppendMark(record.file, record.sequence, journal::State::Undone);
-    return 0;
+    std::vector<std::vector<uint8_t>> now;
+    std::vector<RangeChange> changes;
+    bool readable = true;
+    for (const journal::Range& r : torn.ranges) {
+        now.emplace_back(r.before.size());
+        readable = readable && ReserveRange(fd, r.offset, r.before.size()) &&
+                   ReadRange(fd, r.offset, now.back().data(), r.before.size());
+    }
+    for (size_t i = 0; readable && i < torn.ranges.size(); ++i)
+        changes.push_back({torn.ranges[i].offset, now[i].data(), torn.ranges[i].before.data(), now[i].size()});
+    if (readable && WriteRangeChanges(fd, changes) == WriteOutcome::Written) {
+        lock.mark(torn.sequence, journal::State::Undone);
+        return 0;
+    }
+    // Not asked again: the file keeps what it holds.
+    lock.mark(torn.sequence, journal::State::Resolved);
+    return -1;
 }

@@ -8,6 +8,7 @@
 namespace qsys::dos {
 
 void (*beforeCommitMark)() = nullptr;
+int (*ioFault)(bool isFlush) = nullptr;
 
 namespace {
 
@@ -33,6 +34,14 @@ bool WriteRuns(int fd, uint64_t offset, const uint8_t* have, const uint8_t* want
 }  // namespace
 
 bool WriteExactly(int fd, const uint8_t* data, size_t count, uint64_t offset) {
+    if (int fault = ioFault ? ioFault(false) : 0; fault != 0) {
+        if (fault == kShortWrite) {
+            WriteExactly(fd, data, count / 2, offset);
+            fault = ENOSPC;
+        }
+        errno = fault;
+        return false;
+    }
     size_t done = 0;
     while (done < count) {
         ssize_t put = pwrite(fd, data + done, count - done, static_cast<off_t>(offset + done));
@@ -44,6 +53,10 @@ bool WriteExactly(int fd, const uint8_t* data, size_t count, uint64_t offset) {
 }
 
 bool FlushData(int fd) {
+    if (int fault = ioFault ? ioFault(true) : 0; fault != 0) {
+        errno = fault == kShortWrite ? EIO : fault;
+        return false;
+    }
     int r;
     do r = fdatasync(fd);
     while (r != 0 && errno == EINTR);
@@ -82,6 +95,25 @@ WriteOutcome WriteChanges(int fd, uint64_t offset, const uint8_t* before, const 
     size_t ignored = 0;
     const bool restored = WriteRuns(fd, offset, after, before, reached, ignored) && FlushData(fd);
     return restored ? WriteOutcome::RolledBack : WriteOutcome::Damaged;
+}
+
+}  // namespace qsys::dos
+
+namespace qsys::dos {
+
+WriteOutcome WriteRangeChanges(int fd, const std::vector<RangeChange>& ranges) {
+    for (size_t k = 0; k < ranges.size(); ++k) {
+        const RangeChange& r = ranges[k];
+        const WriteOutcome outcome = WriteChanges(fd, r.offset, r.have, r.want, r.count);
+        if (outcome == WriteOutcome::Written) continue;
+        // The ranges before the one that failed were written whole.
+        bool restored = outcome == WriteOutcome::RolledBack;
+        for (size_t j = 0; j < k; ++j)
+            restored = WriteChanges(fd, ranges[j].offset, ranges[j].want, ranges[j].have, ranges[j].count) ==
+                           WriteOutcome::Written && restored;
+        return restored ? WriteOutcome::RolledBack : WriteOutcome::Damaged;
+    }
+    return WriteOutcome::Written;
 }
 
 }  // namespace qsys::dos

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace qsys::dos {
 
@@ -39,8 +40,25 @@ enum class WriteOutcome {
 // is on disk now) and flushes them.  A failure puts `before` back.
 WriteOutcome WriteChanges(int fd, uint64_t offset, const uint8_t* before, const uint8_t* after, size_t count);
 
+// One range of an overwrite: `have` is what the file holds there now,
+// `want` what it is to hold.
+struct RangeChange {
+    uint64_t offset = 0;
+    const uint8_t* have = nullptr;
+    const uint8_t* want = nullptr;
+    size_t count = 0;
+};
+// WriteChanges over several ranges as one: a failure in any puts `have`
+// back in all of them.
+WriteOutcome WriteRangeChanges(int fd, const std::vector<RangeChange>& ranges);
+
 // Tests only: called after a journaled write has reached the disk and
 // before its commit mark is written, to stop the process there.
 extern void (*beforeCommitMark)();
+// Tests only: asked before every write and flush (WriteExactly, FlushData);
+// an answer other than 0 makes that call fail with it as errno, after
+// writing half of the bytes when it is kShortWrite.
+extern int (*ioFault)(bool isFlush);
+constexpr int kShortWrite = -1;
 
 }  // namespace qsys::dos

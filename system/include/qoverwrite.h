@@ -8,26 +8,46 @@
 // linked regular file of the length expected; the range's blocks are
 // reserved first; the bytes before and after go to the file's rollback
 // journal and are flushed before the file is touched; a write that fails
-// part-way puts the old bytes back.
+// part-way puts the old bytes back.  One save of a file runs at a time,
+// across processes: a second waits for the first to finish before it reads
+// the file.
 #pragma once
 
 #include <cstdint>
 
 // Results of dos_overwrite.
 #define DOS_OVERWRITE_FAILED -1          // nothing of it is in the file
-#define DOS_OVERWRITE_DONE 0             // written, flushed and journaled
-#define DOS_OVERWRITE_DONE_UNJOURNALED 1 // written and flushed; the journal could not be written
+#define DOS_OVERWRITE_DONE 0             // written and flushed, and recorded in the journal
+#define DOS_OVERWRITE_DONE_UNJOURNALED 1 // written and flushed; no record could be kept
 
 // `merged` (count bytes, may be `wanted` itself) receives the range as the
 // file now holds it, on success.
 int dos_overwrite(int handle, int64_t offset, const void* original, const void* wanted, unsigned count,
                   int64_t expectedLength, void* merged);
 
-// 1 when the newest record of the file's journal is an overwrite that never
-// finished (the process or the machine stopped in the middle) and the file
-// is still the one it was made on; 0 otherwise.
-int dos_overwrite_unfinished(int handle);
-// Settles that overwrite: restore 1 writes the recorded old bytes back
-// (flushed), 0 leaves the file as it is.  Either way it is not unfinished
-// any more.  0, or -1 when the old bytes could not be put back.
+// Why the last save, settling or draft could not use the journal's
+// directory, as a sentence without a full stop; "" when nothing stood in
+// the way (there may simply be no directory).
+const char* dos_journal_problem(void);
+
+// A save that was cut short (the process or the machine stopped in the
+// middle), as the next opening of its file finds it.
+struct DosUnfinishedSave {
+    int64_t first, last;   // the first and last byte it changed
+    char savedAt[20];      // "2027-01-03 09:58", local time
+};
+#define DOS_UNFINISHED_NONE 0     // none, or none that needs the user
+#define DOS_UNFINISHED_TORN 1     // part of it reached the file: restoring is up to the user
+#define DOS_UNFINISHED_CHANGED 2  // the file changed since: nothing can be restored, and nothing will be
+
+// Looks at the file's saves that have no mark, when none of them is still
+// running in another process.  Those the file's bytes settle are settled
+// without a word: a save that went through stays one that can be undone,
+// one that wrote nothing is dropped.  A torn one is described in `save`
+// and left for dos_overwrite_settle; one over bytes that changed since is
+// described and settled as it is.  A save is reported once.
+int dos_overwrite_unfinished(int handle, struct DosUnfinishedSave* save);
+// Settles the torn save: restore 1 writes its old bytes back (flushed), 0
+// leaves the file as it is.  Either way it is not asked about again.  0,
+// or -1 when the old bytes could not be put back.
 int dos_overwrite_settle(int handle, int restore);

@@ -6,11 +6,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
-#include "dos/journal_store.h"
+#include "dos/journal_judgement.h"
 #include "dos/range_write.h"
 #include "runtime/options.h"
 
@@ -19,101 +18,156 @@ namespace {
 
 namespace journal = dos::journal;
 
-std::string SavedTime(int64_t when) {
-    const time_t t = static_cast<time_t>(when);
-    struct tm local {};
-    char text[32] = "?";
-    if (localtime_r(&t, &local)) strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-    return text;
-}
-
-// How many bytes the save changed (its range runs from the first to the
+// How many bytes the save changed (its ranges run from the first to the
 // last of them).
 std::string Amount(const journal::Record& save) {
     size_t count = 0;
-    for (size_t i = 0; i < save.before.size(); ++i) count += save.before[i] != save.after[i];
+    for (const journal::Range& r : save.ranges)
+        for (size_t i = 0; i < r.before.size(); ++i) count += r.before[i] != r.after[i];
     return std::to_string(count) + (count == 1 ? " byte" : " bytes");
 }
 
-// The file opened, and the saves of its journal that are committed and not
-// taken back, newest first.  False (with the reason on err) when the file
-// cannot be opened.
-bool OpenWithSaves(const char* path, int flags, int& fd, struct stat& st, std::vector<journal::Record>& saves,
-                   FILE* err) {
+unsigned long long FirstOffset(const journal::Record& save) {
+    return save.ranges.empty() ? 0 : static_cast<unsigned long long>(save.ranges.front().offset);
+}
+
+// The file opened, with its identity.  False (with the reason on err)
+// when it cannot be opened or is no regular file.
+bool OpenFile(const char* path, int flags, int& fd, journal::FileIdentity& file, FILE* err) {
     fd = open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd < 0 || !journal::IdentityOf(fd, path, file)) {
         fprintf(err, "quillon: %s: %s\n", Escaped(path).c_str(), fd < 0 ? strerror(errno) : "not a regular file");
         if (fd >= 0) close(fd);
         return false;
     }
-    journal::FileIdentity file;
-    file.device = static_cast<uint64_t>(st.st_dev);
-    file.inode = static_cast<uint64_t>(st.st_ino);
-    file.length = static_cast<uint64_t>(st.st_size);
-    for (journal::Record& r : journal::LoadRecords(file))
-        if (r.state == journal::State::Committed) saves.insert(saves.begin(), std::move(r));
     return true;
+}
+
+void NoJournal(const std::string& name, const std::string& problem, FILE* err) {
+    fprintf(err, "quillon: %s: no journal is used: %s\n", name.c_str(), Escaped(problem).c_str());
 }
 
 // The file still holds exactly the bytes that save wrote.
 bool StillAsSaved(int fd, const journal::Record& save) {
-    std::vector<uint8_t> now(save.after.size());
-    return dos::ReadRange(fd, save.offset, now.data(), now.size()) && now == save.after;
+    for (const journal::Range& r : save.ranges) {
+        std::vector<uint8_t> now(r.after.size());
+        if (!dos::ReadRange(fd, r.offset, now.data(), now.size()) || now != r.after) return false;
+    }
+    return true;
+}
+
+// Why nothing applies to the file when saves of its inode were made while
+// it had another length, or "".
+std::string LengthChanged(const std::vector<journal::Record>& records, const journal::FileIdentity& now) {
+    for (auto r = records.rbegin(); r != records.rend(); ++r) {
+        journal::FileIdentity then = r->file;
+        then.length = now.length;
+        if (r->state == journal::State::Committed && then.appliesTo(now))
+            return "its length changed since its last save (" + std::to_string(r->file.length) + " bytes then, " +
+                   std::to_string(now.length) + " now); nothing undone";
+    }
+    return "";
 }
 
 }  // namespace
 
 int RunUndoCommand(const char* path, FILE* out, FILE* err) {
     int fd;
-    struct stat st {};
-    std::vector<journal::Record> saves;
-    if (!OpenWithSaves(path, O_RDWR, fd, st, saves, err)) return 1;
+    journal::FileIdentity file;
+    if (!OpenFile(path, O_RDWR, fd, file, err)) return 1;
     const std::string name = Escaped(path);
-    if (saves.empty()) {
-        fprintf(err, "quillon: %s: nothing to undo\n", name.c_str());
+    journal::JournalLock lock(file, false, true);   // waits for a save that runs
+    if (!lock.problem().empty()) {
+        NoJournal(name, lock.problem(), err);
         close(fd);
         return 1;
     }
-    const journal::Record& save = saves.front();
-    const size_t count = save.before.size();
-    if (!StillAsSaved(fd, save)) {
+    journal::Record cut;
+    journal::Verdict verdict;
+    if (lock.held() && journal::SettlePendingRecords(lock, fd, file, cut, verdict) &&
+        verdict == journal::Verdict::Torn) {
+        fprintf(err, "quillon: %s: its save of %s was cut short part-way; open it in quillon to restore or keep it\n",
+                name.c_str(), journal::SavedTime(cut.savedAt).c_str());
+        close(fd);
+        return 1;
+    }
+    const std::vector<journal::Record> records = lock.records();
+    const journal::Record* save = nullptr;
+    for (const journal::Record& r : records)
+        if (r.state == journal::State::Committed && r.file.appliesTo(file)) save = &r;
+    if (!save) {
+        const std::string why = LengthChanged(records, file);
+        fprintf(err, "quillon: %s: %s\n", name.c_str(), why.empty() ? "nothing to undo" : why.c_str());
+        close(fd);
+        return 1;
+    }
+    if (!StillAsSaved(fd, *save)) {
         fprintf(err, "quillon: %s: the bytes the save of %s wrote at 0x%llx have changed since; nothing undone\n",
-                name.c_str(), SavedTime(save.savedAt).c_str(), static_cast<unsigned long long>(save.offset));
+                name.c_str(), journal::SavedTime(save->savedAt).c_str(), FirstOffset(*save));
         close(fd);
         return 1;
     }
-    const bool written = dos::StillTheFile(fd, save.file.length, save.offset, count, st) &&
-                         dos::ReserveRange(fd, save.offset, count) &&
-                         dos::WriteChanges(fd, save.offset, save.after.data(), save.before.data(), count) ==
-                             dos::WriteOutcome::Written;
+    std::vector<dos::RangeChange> changes;
+    bool room = true;
+    for (const journal::Range& r : save->ranges) {
+        changes.push_back({r.offset, r.after.data(), r.before.data(), r.before.size()});
+        struct stat st {};
+        room = room && dos::StillTheFile(fd, save->file.length, r.offset, r.before.size(), st) &&
+               dos::ReserveRange(fd, r.offset, r.before.size());
+    }
+    const bool written = room && dos::WriteRangeChanges(fd, changes) == dos::WriteOutcome::Written;
     close(fd);
     if (!written) {
         fprintf(err, "quillon: %s: write error; nothing undone\n", name.c_str());
         return 1;
     }
-    if (!journal::AppendMark(save.file, save.sequence, journal::State::Undone))
+    if (!lock.mark(save->sequence, journal::State::Undone))
         fprintf(err, "quillon: %s: the journal could not record the undo\n", name.c_str());
-    fprintf(out, "restored %s at 0x%llx of %s, saved %s\n", Amount(save).c_str(),
-            static_cast<unsigned long long>(save.offset), name.c_str(), SavedTime(save.savedAt).c_str());
+    fprintf(out, "restored %s at 0x%llx of %s, saved %s\n", Amount(*save).c_str(), FirstOffset(*save), name.c_str(),
+            journal::SavedTime(save->savedAt).c_str());
     return 0;
 }
 
 int RunJournalCommand(const char* path, FILE* out, FILE* err) {
     int fd;
-    struct stat st {};
-    std::vector<journal::Record> saves;
-    if (!OpenWithSaves(path, O_RDONLY, fd, st, saves, err)) return 1;
+    journal::FileIdentity file;
+    if (!OpenFile(path, O_RDONLY, fd, file, err)) return 1;
     const std::string name = Escaped(path);
-    if (saves.empty()) {
+    std::string problem;
+    std::vector<journal::Record> records = journal::LoadRecords(file, problem);
+    if (!problem.empty()) {
+        NoJournal(name, problem, err);
+        close(fd);
+        return 1;
+    }
+    // Newest first: the saves that can be undone, and those cut short that
+    // the next opening of the file will look at.
+    std::vector<std::pair<const journal::Record*, const char*>> lines;
+    bool newest = true;
+    for (auto r = records.rbegin(); r != records.rend(); ++r) {
+        if (!r->file.appliesTo(file)) continue;
+        const char* note = nullptr;
+        if (r->state == journal::State::Committed) {
+            note = newest && !StillAsSaved(fd, *r) ? "  (changed since: --undo refuses)" : "";
+        } else if (r->state == journal::State::Pending) {
+            switch (journal::JudgeByContents(fd, *r)) {
+            case journal::Verdict::Finished: note = "  (its mark is missing: the next opening settles it)"; break;
+            case journal::Verdict::NothingWritten: break;
+            case journal::Verdict::Torn: note = "  (cut short part-way: the next opening offers to restore it)"; break;
+            case journal::Verdict::ChangedSince: note = "  (cut short, and the file changed since)"; break;
+            }
+        }
+        if (!note) continue;
+        lines.push_back({&*r, note});
+        newest = false;
+    }
+    if (lines.empty()) {
         fprintf(out, "no save of %s can be undone\n", name.c_str());
     } else {
         fprintf(out, "saves of %s that can be undone, newest first:\n", name.c_str());
-        for (size_t i = 0; i < saves.size(); ++i) {
-            const journal::Record& save = saves[i];
-            fprintf(out, "  %s  %s at 0x%llx%s\n", SavedTime(save.savedAt).c_str(), Amount(save).c_str(),
-                    static_cast<unsigned long long>(save.offset),
-                    i == 0 && !StillAsSaved(fd, save) ? "  (changed since: --undo refuses)" : "");
-        }
+        for (auto [save, note] : lines)
+            fprintf(out, "  %s  %s at 0x%llx%s\n", journal::SavedTime(save->savedAt).c_str(), Amount(*save).c_str(),
+                    FirstOffset(*save), note);
     }
     close(fd);
     return 0;

@@ -168,39 +168,88 @@ TEST_F(Saving, WithoutAJournalTheSaveIsMadeAndSaysSo) {
     std::vector<uint8_t> expected = Pattern(100);
     expected[0] = 0x41;
     EXPECT_EQ(ReadHost("a.bin"), expected);
+    // Why, once: a directory that cannot be made.
+    ASSERT_TRUE(OnScreen("Saved without undo: /proc/no-journal-here")) << ScreenText();
+    Enter();
+    EXPECT_NE(Row(kStatusRow).find("Saved without undo"), std::string::npos) << ScreenText();
+    ToggleMode();
+    Type("42");
+    ToggleMode();
+    Enter();
+    EXPECT_FALSE(OnScreen("Saved without undo: ")) << "told once a run";
     EXPECT_NE(Row(kStatusRow).find("Saved without undo"), std::string::npos) << ScreenText();
     Quit();
 }
 
-TEST_F(Saving, AfterACrashMidSaveTheNextOpeningOffersToRestore) {
+// A crash after the file was written and before the journal's mark: the
+// save went through, and the next opening keeps it without a word.
+TEST_F(Saving, ACrashBeforeTheMarkKeepsTheSaveWithoutAsking) {
+    const std::vector<uint8_t> original = Pattern(3000);
+    const std::string name = MakeFile("a.bin", original);
+    session.reset();   // the child must not inherit a session's thread
+    pid_t child = fork();
+    if (child == 0) {
+        qsys::dos::beforeCommitMark = [] { raise(SIGKILL); };
+        Start({name});
+        TypeAndLeave([] {});
+        Enter();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    std::vector<uint8_t> saved = original;
+    saved[0] = 0x41;
+    ASSERT_EQ(ReadHost("a.bin"), saved);
+
+    Start({name});
+    EXPECT_FALSE(OnScreen("Restore")) << ScreenText();
+    EXPECT_EQ(HexOf(Row(kFirstHexRow)).substr(0, 13), "00000000  41 ") << ScreenText();
+    Quit();
+    EXPECT_EQ(ReadHost("a.bin"), saved);
+}
+
+// The second run of a save fails and so does putting the first back: the
+// file is torn, and the next opening asks over its page, under its name.
+int FailSecondRunAndRepair(bool) {
+    static int calls = 0;
+    return ++calls == 4 || calls == 5 ? EIO : 0;
+}
+
+TEST_F(Saving, ATornSaveIsOfferedForRestoringOnceOverItsPage) {
     const std::vector<uint8_t> original = Pattern(3000);
     for (bool restore : {true, false}) {
         SCOPED_TRACE(restore ? "OK" : "Cancel");
         const std::string name = MakeFile("a.bin", original);
-        session.reset();   // the child must not inherit a session's thread
-        // The save is stopped dead once the file is written, before the
-        // journal says it finished.
+        session.reset();
         pid_t child = fork();
         if (child == 0) {
-            qsys::dos::beforeCommitMark = [] { raise(SIGKILL); };
+            qsys::dos::ioFault = FailSecondRunAndRepair;
             Start({name});
-            TypeAndLeave([] {});
+            ToggleMode();
+            Type("41");
+            ClickCell(10 + 3 * 4, kFirstHexRow + 1);   // byte 0x14: a second run
+            Type("42");
+            ToggleMode();
             Enter();
-            _exit(0);
+            _exit(OnScreen("Write error") ? 0 : 1);
         }
         int status = 0;
         waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-        std::vector<uint8_t> saved = original;
-        saved[0] = 0x41;
-        ASSERT_EQ(ReadHost("a.bin"), saved);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        std::vector<uint8_t> torn = original;
+        torn[0] = 0x41;
+        ASSERT_EQ(ReadHost("a.bin"), torn);
 
         Start({name});
-        ASSERT_TRUE(OnScreen("The last save did not finish. Restore the bytes it changed?")) << ScreenText();
-        ASSERT_TRUE(OnScreen("Confirmation"));
+        ASSERT_TRUE(OnScreen("The last save did not finish")) << ScreenText();
+        EXPECT_TRUE(OnScreen("00000000 to 00000014")) << ScreenText();
+        EXPECT_TRUE(OnScreen("Restore the bytes it changed?")) << ScreenText();
+        EXPECT_NE(Row(0).find("a.bin (3,000 bytes)"), std::string::npos) << "the caption names the file: " << Row(0);
+        EXPECT_TRUE(OnScreen("00000010  10 11 12 13 14")) << "the page stands behind the box: " << ScreenText();
         if (restore) Enter();
         else Esc();
-        EXPECT_EQ(ReadHost("a.bin"), restore ? original : saved);
+        EXPECT_EQ(ReadHost("a.bin"), restore ? original : torn);
         EXPECT_EQ(HexOf(Row(kFirstHexRow)).substr(0, 13), restore ? "00000000  00 " : "00000000  41 ")
             << ScreenText();
         Quit();
@@ -208,6 +257,41 @@ TEST_F(Saving, AfterACrashMidSaveTheNextOpeningOffersToRestore) {
         EXPECT_FALSE(OnScreen("The last save did not finish")) << "asked once";
         Quit();
     }
+}
+
+TEST_F(Saving, ATornSaveOverBytesChangedSinceIsNeverWritten) {
+    const std::vector<uint8_t> original = Pattern(3000);
+    const std::string name = MakeFile("a.bin", original);
+    session.reset();
+    pid_t child = fork();
+    if (child == 0) {
+        qsys::dos::ioFault = FailSecondRunAndRepair;
+        Start({name});
+        ToggleMode();
+        Type("41");
+        ClickCell(10 + 3 * 4, kFirstHexRow + 1);
+        Type("42");
+        ToggleMode();
+        Enter();
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+    std::vector<uint8_t> theirs = ReadHost("a.bin");
+    theirs[0x14] = 0x99;   // another program writes into the range
+    qtest::WriteHostFile(Host("a.bin"), theirs);
+
+    Start({name});
+    ASSERT_TRUE(OnScreen("A save of C:\\")) << ScreenText();
+    EXPECT_TRUE(OnScreen("a.bin was cut short")) << ScreenText();
+    EXPECT_TRUE(OnScreen("nothing was restored")) << ScreenText();
+    EXPECT_FALSE(OnScreen("Cancel"));
+    Enter();
+    EXPECT_EQ(ReadHost("a.bin"), theirs);
+    Quit();
+    Start({name});
+    EXPECT_FALSE(OnScreen("was cut short")) << "told once";
+    Quit();
+    EXPECT_EQ(ReadHost("a.bin"), theirs);
 }
 
 // ---------------------------------------------------------------- Backspace

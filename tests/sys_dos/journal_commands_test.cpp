@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "dos_fixture.h"
+#include "dos/range_write.h"
 #include "support/test_files.h"
 
 namespace {
@@ -133,6 +134,44 @@ TEST_F(JournalCommands, AFileNameNeverReachesTheTerminalAsAControlSequence) {
         EXPECT_NE(run.err.find("\\x1b]2;x\\x07\\xc2\\x9b2J\\x9b3J\xc3\xa9.bin: No such file"), std::string::npos)
             << run.err;
     }
+}
+
+int FailTheSecondRunAndItsRepair(bool) {
+    static int calls = 0;
+    ++calls;
+    return calls == 4 || calls == 5 ? EIO : 0;   // record write and flush, first run, second run, repair
+}
+
+TEST_F(JournalCommands, ASaveCutShortIsListedAndUndoLeavesItToTheEditor) {
+    Save({{0x20, 1}});
+    qsys::dos::ioFault = FailTheSecondRunAndItsRepair;
+    std::vector<uint8_t> was = qtest::ReadHostFile(path), wanted = was, merged(was.size());
+    wanted[0x100] = 0xAA;
+    wanted[0x300] = 0xBB;
+    int handle = dos_open("D:\\a.bin", DOS_OPEN_READWRITE);
+    EXPECT_EQ(dos_overwrite(handle, 0, was.data(), wanted.data(), 1000, 1000, merged.data()), DOS_OVERWRITE_FAILED);
+    dos_close(handle);
+    qsys::dos::ioFault = nullptr;
+
+    Run listed = Call(qsys::RunJournalCommand);
+    EXPECT_EQ(listed.code, 0);
+    EXPECT_NE(listed.out.find("2 bytes at 0x100  (cut short part-way: the next opening offers to restore it)\n"),
+              std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("1 byte at 0x20\n"), std::string::npos) << listed.out;
+    const std::vector<uint8_t> torn = qtest::ReadHostFile(path);
+    Run undo = Call(qsys::RunUndoCommand);
+    EXPECT_EQ(undo.code, 1);
+    EXPECT_NE(undo.err.find("was cut short part-way; open it in quillon"), std::string::npos) << undo.err;
+    EXPECT_EQ(qtest::ReadHostFile(path), torn);
+}
+
+TEST_F(JournalCommands, AfterTheLengthChangedUndoSaysSo) {
+    Save({{5, 1}});
+    ASSERT_EQ(truncate(path.c_str(), 900), 0);
+    Run undo = Call(qsys::RunUndoCommand);
+    EXPECT_EQ(undo.code, 1);
+    EXPECT_NE(undo.err.find("its length changed since its last save (1000 bytes then, 900 now); nothing undone"),
+              std::string::npos) << undo.err;
 }
 
 }  // namespace

@@ -1,15 +1,14 @@
-// The save journal: its entries read back as written, a record cut short
-// anywhere is never taken for a whole one, and the store keeps the newest
-// records of the one file within its limits.
+// The save journal: its entries read back as written (those of the first
+// version too), a record cut short anywhere is never taken for a whole
+// one, and the store keeps the newest records of the one file within its
+// limits, under a lock a second holder cannot take.
 #include "dos/journal_store.h"
 
 #include <sys/stat.h>
 
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <thread>
 
 #include "dos_fixture.h"
 
@@ -17,16 +16,32 @@ namespace {
 
 using namespace qsys::dos::journal;
 
+FileIdentity MakeIdentity(uint64_t length = 4096) {
+    FileIdentity file;
+    file.device = 0x801;
+    file.inode = 1234;
+    file.length = length;
+    file.hasBirth = true;
+    file.birthSeconds = 1798100000;
+    file.birthNanoseconds = 123456789;
+    file.path = "/srv/data/a.bin";
+    return file;
+}
+
 Record MakeRecord(uint32_t sequence, size_t count, uint8_t fill, uint64_t length = 4096) {
     Record r;
     r.sequence = sequence;
-    r.file = {0x801, 1234, length, "/srv/data/a.bin"};
-    r.offset = 0x1f0;
+    r.file = MakeIdentity(length);
     r.savedAt = 1798107060;
-    r.before.assign(count, fill);
-    r.after.assign(count, static_cast<uint8_t>(~fill));
+    Range range;
+    range.offset = 0x1f0;
+    range.before.assign(count, fill);
+    range.after.assign(count, static_cast<uint8_t>(~fill));
+    r.ranges.push_back(std::move(range));
     return r;
 }
+
+const std::vector<uint8_t>& Before(const Record& r) { return r.ranges.at(0).before; }
 
 void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
 
@@ -37,7 +52,10 @@ TEST(JournalFormat, RecordsAndMarksReadBackAsWritten) {
     Append(bytes, EncodeRecord(MakeRecord(2, 1, 0x22)));
     Append(bytes, EncodeMark(2, State::Committed));
     Append(bytes, EncodeMark(2, State::Undone));   // the newest mark holds
-    Append(bytes, EncodeRecord(MakeRecord(3, 2, 0x33)));
+    Record several = MakeRecord(3, 2, 0x33);
+    several.ranges.push_back({0x7000, {1, 2, 3}, {4, 5, 6}});
+    several.ranges.push_back({0x1'0000'0000, {}, {}});   // past 4 GiB, and empty
+    Append(bytes, EncodeRecord(several));
 
     Contents c = Parse(bytes.data(), bytes.size());
     EXPECT_EQ(c.validLength, bytes.size());
@@ -48,13 +66,80 @@ TEST(JournalFormat, RecordsAndMarksReadBackAsWritten) {
     EXPECT_EQ(first.file.inode, 1234u);
     EXPECT_EQ(first.file.length, 4096u);
     EXPECT_EQ(first.file.path, "/srv/data/a.bin");
-    EXPECT_EQ(first.offset, 0x1f0u);
+    EXPECT_TRUE(first.file.hasBirth);
+    EXPECT_EQ(first.file.birthSeconds, 1798100000);
+    EXPECT_EQ(first.file.birthNanoseconds, 123456789u);
+    ASSERT_EQ(first.ranges.size(), 1u);
+    EXPECT_EQ(first.ranges[0].offset, 0x1f0u);
     EXPECT_EQ(first.savedAt, 1798107060);
-    EXPECT_EQ(first.before, std::vector<uint8_t>(3, 0x11));
-    EXPECT_EQ(first.after, std::vector<uint8_t>(3, 0xEE));
+    EXPECT_EQ(first.ranges[0].before, std::vector<uint8_t>(3, 0x11));
+    EXPECT_EQ(first.ranges[0].after, std::vector<uint8_t>(3, 0xEE));
     EXPECT_EQ(first.state, State::Committed);
     EXPECT_EQ(c.records[1].state, State::Undone);
     EXPECT_EQ(c.records[2].state, State::Pending);
+    ASSERT_EQ(c.records[2].ranges.size(), 3u);
+    EXPECT_EQ(c.records[2].ranges[1].offset, 0x7000u);
+    EXPECT_EQ(c.records[2].ranges[1].after, (std::vector<uint8_t>{4, 5, 6}));
+    EXPECT_EQ(c.records[2].ranges[2].offset, 0x1'0000'0000u);
+    EXPECT_TRUE(c.records[2].ranges[2].before.empty());
+}
+
+// A journal written by the first version: one range, no birth time.
+TEST(JournalFormat, RecordsOfTheFirstVersionAreStillRead) {
+    const uint8_t path[] = "/a";
+    std::vector<uint8_t> bytes = {'Q', 'J', 'R', 'N', 5, 0, 0, 0};
+    auto put = [&](uint64_t v, int n) {
+        for (int i = 0; i < n; ++i) bytes.push_back(uint8_t(v >> (8 * i)));
+    };
+    put(0x801, 8), put(1234, 8), put(4096, 8), put(0x1f0, 8), put(1798107060, 8), put(2, 4), put(2, 2);
+    bytes.insert(bytes.end(), path, path + 2);
+    bytes.insert(bytes.end(), {0x10, 0x11, 0xA0, 0xA1});
+    put(Crc32(bytes.data(), bytes.size()), 4);
+    Append(bytes, EncodeMark(5, State::Committed));
+
+    Contents c = Parse(bytes.data(), bytes.size());
+    ASSERT_EQ(c.records.size(), 1u);
+    const Record& r = c.records[0];
+    EXPECT_EQ(r.sequence, 5u);
+    EXPECT_EQ(r.state, State::Committed);
+    EXPECT_FALSE(r.file.hasBirth);
+    EXPECT_EQ(r.file.path, "/a");
+    ASSERT_EQ(r.ranges.size(), 1u);
+    EXPECT_EQ(r.ranges[0].offset, 0x1f0u);
+    EXPECT_EQ(r.ranges[0].before, (std::vector<uint8_t>{0x10, 0x11}));
+    EXPECT_EQ(r.ranges[0].after, (std::vector<uint8_t>{0xA0, 0xA1}));
+    // It applies to its file whatever birth time the file has now.
+    EXPECT_TRUE(r.file.appliesTo(MakeIdentity()));
+}
+
+TEST(JournalFormat, ARecordAppliesOnlyToAFileOfTheSameIdentity) {
+    const FileIdentity recorded = MakeIdentity();
+    FileIdentity now = recorded;
+    now.path = "/elsewhere/b.bin";
+    EXPECT_TRUE(recorded.appliesTo(now)) << "the path is not matched";
+    for (auto change : std::vector<void (*)(FileIdentity&)>{
+             [](FileIdentity& f) { f.device++; }, [](FileIdentity& f) { f.inode++; },
+             [](FileIdentity& f) { f.length++; }, [](FileIdentity& f) { f.birthSeconds++; },
+             [](FileIdentity& f) { f.birthNanoseconds++; }, [](FileIdentity& f) { f.hasBirth = false; }}) {
+        FileIdentity other = recorded;
+        change(other);
+        EXPECT_FALSE(recorded.appliesTo(other));
+    }
+}
+
+// An entry of a kind this version does not know ends what is read: a
+// newer journal is never misread.
+TEST(JournalFormat, AnEntryOfAnUnknownKindEndsTheJournal) {
+    std::vector<uint8_t> bytes = EncodeRecord(MakeRecord(1, 2, 0x11));
+    const size_t known = bytes.size();
+    std::vector<uint8_t> newer = EncodeRecord(MakeRecord(2, 2, 0x22));
+    newer[3] = '3';
+    Append(bytes, newer);
+    Append(bytes, EncodeMark(1, State::Committed));
+    Contents c = Parse(bytes.data(), bytes.size());
+    ASSERT_EQ(c.records.size(), 1u);
+    EXPECT_EQ(c.records[0].state, State::Pending);
+    EXPECT_EQ(c.validLength, known);
 }
 
 TEST(JournalFormat, ASettledSizeIsTheSizeOfTheRecordAndItsMark) {
@@ -62,6 +147,7 @@ TEST(JournalFormat, ASettledSizeIsTheSizeOfTheRecordAndItsMark) {
     Record settled = MakeRecord(2, 0, 0x20);
     settled.state = State::Resolved;
     Record longPath = MakeRecord(3, 7, 0x30);
+    longPath.ranges.push_back({0x9000, {1}, {2}});
     longPath.file.path.assign(70000, 'p');   // cut to what its length can say
     longPath.state = State::Committed;
     for (const Record& r : {pending, settled, longPath}) {
@@ -100,7 +186,8 @@ TEST(JournalFormat, AnEntryCutShortAnywhereIsNeverRead) {
 
 TEST(JournalFormat, DamageEndsTheJournal) {
     std::vector<uint8_t> bytes = EncodeRecord(MakeRecord(1, 8, 0x11));
-    for (size_t at : {size_t(0), size_t(9), size_t(52), bytes.size() - 9, bytes.size() - 1}) {
+    for (size_t at : {size_t(0), size_t(9), size_t(33), size_t(53), size_t(57), size_t(70), bytes.size() - 9,
+                      bytes.size() - 1}) {
         std::vector<uint8_t> damaged = bytes;
         damaged[at] ^= 0x40;
         EXPECT_TRUE(Parse(damaged.data(), damaged.size()).records.empty()) << "byte " << at;
@@ -117,36 +204,43 @@ protected:
         DosTest::SetUp();
         setenv("XDG_STATE_HOME", Host("state").c_str(), 1);
     }
+    static std::string Directory() { return StateDirectoryPath(); }
+    static std::string JournalPath() { return Directory() + "/801-4d2.journal"; }   // of MakeIdentity()
     static size_t JournalSize() {
         struct stat st {};
-        std::string dir = JournalDirectory();
-        // One journal file in the directory: the one these tests write.
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path());
-        EXPECT_EQ(names.size(), 1u);
-        return names.empty() || stat(names[0].c_str(), &st) != 0 ? 0 : size_t(st.st_size);
+        return stat(JournalPath().c_str(), &st) != 0 ? 0 : size_t(st.st_size);
+    }
+    static bool Append(Record& r) { return JournalLock(r.file, true, true).append(r); }
+    static bool Mark(const Record& r, State state) { return JournalLock(r.file, false, true).mark(r.sequence, state); }
+    static std::vector<Record> Load(const FileIdentity& file) {
+        std::string problem;
+        std::vector<Record> kept;
+        for (Record& r : LoadRecords(file, problem))
+            if (r.file.appliesTo(file)) kept.push_back(std::move(r));
+        EXPECT_EQ(problem, "");
+        return kept;
     }
 };
 
 TEST_F(JournalStore, AppendsAndSettlesInAPrivateDirectory) {
     Record r = MakeRecord(0, 2, 0x10);
-    ASSERT_TRUE(AppendRecord(r));
+    ASSERT_TRUE(Append(r));
     EXPECT_EQ(r.sequence, 1u);
     Record next = MakeRecord(0, 2, 0x20);
-    ASSERT_TRUE(AppendRecord(next));
+    ASSERT_TRUE(Append(next));
     EXPECT_EQ(next.sequence, 2u);
-    ASSERT_TRUE(AppendMark(next.file, next.sequence, State::Committed));
+    ASSERT_TRUE(Mark(next, State::Committed));
 
-    std::vector<Record> records = LoadRecords(r.file);
+    std::vector<Record> records = Load(r.file);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].state, State::Pending);
     EXPECT_EQ(records[1].state, State::Committed);
-    EXPECT_EQ(records[1].before, std::vector<uint8_t>(2, 0x20));
+    EXPECT_EQ(Before(records[1]), std::vector<uint8_t>(2, 0x20));
 
     struct stat st {};
-    ASSERT_EQ(stat(JournalDirectory().c_str(), &st), 0);
+    ASSERT_EQ(stat(Directory().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    for (const auto& e : std::filesystem::directory_iterator(JournalDirectory())) {
+    for (const auto& e : std::filesystem::directory_iterator(Directory())) {
         ASSERT_EQ(stat(e.path().c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u) << e.path();
     }
@@ -158,24 +252,24 @@ TEST_F(JournalStore, WithoutAStateDirectoryNothingIsJournaled) {
     std::string saved = home ? home : "";
     unsetenv("HOME");
     Record r = MakeRecord(0, 2, 0x10);
-    EXPECT_FALSE(AppendRecord(r));
-    EXPECT_TRUE(LoadRecords(r.file).empty());
+    EXPECT_FALSE(Append(r));
+    EXPECT_TRUE(Load(r.file).empty());
     // A state directory that cannot be made.
     setenv("XDG_STATE_HOME", "/proc/quillon-cannot", 1);
-    EXPECT_FALSE(AppendRecord(r));
+    EXPECT_FALSE(Append(r));
     if (home) setenv("HOME", saved.c_str(), 1);
 }
 
 TEST_F(JournalStore, KeepsTheNewest64Records) {
     for (int i = 0; i < 70; ++i) {
         Record r = MakeRecord(0, 4, static_cast<uint8_t>(i));
-        ASSERT_TRUE(AppendRecord(r));
-        ASSERT_TRUE(AppendMark(r.file, r.sequence, State::Committed));
+        ASSERT_TRUE(Append(r));
+        ASSERT_TRUE(Mark(r, State::Committed));
     }
-    std::vector<Record> records = LoadRecords(MakeRecord(0, 0, 0).file);
+    std::vector<Record> records = Load(MakeIdentity());
     ASSERT_EQ(records.size(), kMaxRecords);
-    EXPECT_EQ(records.front().before[0], 70 - kMaxRecords);
-    EXPECT_EQ(records.back().before[0], 69);
+    EXPECT_EQ(Before(records.front())[0], 70 - kMaxRecords);
+    EXPECT_EQ(Before(records.back())[0], 69);
     EXPECT_EQ(records.back().sequence, 70u);
     for (const Record& r : records) EXPECT_EQ(r.state, State::Committed);
 }
@@ -184,73 +278,81 @@ TEST_F(JournalStore, KeepsAtMost16MiB) {
     const size_t count = 3u << 20;   // 6 MiB a record: two fit, not three
     for (int i = 0; i < 4; ++i) {
         Record r = MakeRecord(0, count, static_cast<uint8_t>(i));
-        ASSERT_TRUE(AppendRecord(r));
+        ASSERT_TRUE(Append(r));
     }
-    std::vector<Record> records = LoadRecords(MakeRecord(0, 0, 0).file);
+    std::vector<Record> records = Load(MakeIdentity());
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].before[0], 2);
-    EXPECT_EQ(records[1].before[0], 3);
+    EXPECT_EQ(Before(records[0])[0], 2);
+    EXPECT_EQ(Before(records[1])[0], 3);
     EXPECT_LE(JournalSize(), kMaxBytes);
-    // A record that alone exceeds the limit is refused.
+    // A record that alone exceeds the limit is refused, and says why.
     Record huge = MakeRecord(0, kMaxBytes / 2 + 1, 9);
-    EXPECT_FALSE(AppendRecord(huge));
-    EXPECT_EQ(LoadRecords(huge.file).size(), 2u);
+    JournalLock lock(huge.file, true, true);
+    EXPECT_FALSE(lock.append(huge));
+    EXPECT_NE(lock.problem().find("larger than a journal may be"), std::string::npos) << lock.problem();
+    EXPECT_EQ(Load(huge.file).size(), 2u);
+}
+
+// However it got there, a journal too large to be one of ours does not
+// stop every later save from being journaled: it starts afresh.
+TEST_F(JournalStore, AJournalOverTheLimitStartsAfresh) {
+    Record r = MakeRecord(0, 2, 0x10);
+    ASSERT_TRUE(Append(r));
+    ASSERT_EQ(truncate(JournalPath().c_str(), 5 * off_t(kMaxBytes)), 0);
+    Record next = MakeRecord(0, 2, 0x20);
+    ASSERT_TRUE(Append(next));
+    std::vector<Record> records = Load(next.file);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(Before(records[0])[0], 0x20);
+    EXPECT_LT(JournalSize(), 1000u);
 }
 
 TEST_F(JournalStore, RecordsOfAnotherFileWithTheSameInodeAreNotItsOwn) {
     Record old = MakeRecord(0, 2, 0x10, 4096);
-    ASSERT_TRUE(AppendRecord(old));
+    ASSERT_TRUE(Append(old));
     FileIdentity other = old.file;
     other.length = 8192;   // the inode now holds another file
-    EXPECT_TRUE(LoadRecords(other).empty());
-    EXPECT_EQ(LoadRecords(old.file).size(), 1u);
+    EXPECT_TRUE(Load(other).empty());
+    EXPECT_EQ(Load(old.file).size(), 1u);
 
     Record fresh = MakeRecord(0, 2, 0x20, 8192);
-    ASSERT_TRUE(AppendRecord(fresh));
-    EXPECT_EQ(LoadRecords(other).size(), 1u);
-    EXPECT_TRUE(LoadRecords(old.file).empty()) << "the other file's records were dropped";
+    ASSERT_TRUE(Append(fresh));
+    EXPECT_EQ(Load(other).size(), 1u);
+    EXPECT_TRUE(Load(old.file).empty()) << "the other file's records were dropped";
 }
 
 TEST_F(JournalStore, ATornTailIsCutBeforeTheNextRecord) {
     Record first = MakeRecord(0, 2, 0x10);
-    ASSERT_TRUE(AppendRecord(first));
-    ASSERT_TRUE(AppendMark(first.file, first.sequence, State::Committed));
-    std::string path;
-    for (const auto& e : std::filesystem::directory_iterator(JournalDirectory())) path = e.path();
+    ASSERT_TRUE(Append(first));
+    ASSERT_TRUE(Mark(first, State::Committed));
     const std::vector<uint8_t> half = EncodeRecord(MakeRecord(2, 30, 0x77));
-    int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+    int fd = open(JournalPath().c_str(), O_WRONLY | O_APPEND);
     ASSERT_EQ(write(fd, half.data(), half.size() / 2), ssize_t(half.size() / 2));
     close(fd);
 
     Record next = MakeRecord(0, 2, 0x30);
-    ASSERT_TRUE(AppendRecord(next));
-    std::vector<Record> records = LoadRecords(first.file);
+    ASSERT_TRUE(Append(next));
+    std::vector<Record> records = Load(first.file);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].state, State::Committed);
-    EXPECT_EQ(records[1].before[0], 0x30);
+    EXPECT_EQ(Before(records[1])[0], 0x30);
 }
 
-TEST_F(JournalStore, AMarkThatWaitedForTheLockLandsInTheJournalThatReplacedTheOne) {
+// The lock is one per file and outlives a journal replaced by a trim; a
+// second holder, even in the same process, finds it busy.
+TEST_F(JournalStore, TheLockIsTheFilesAcrossReplacedJournals) {
+    JournalLock first(MakeIdentity(), true, true);
+    ASSERT_TRUE(first.held());
     Record r = MakeRecord(0, 2, 0x10);
-    ASSERT_TRUE(AppendRecord(r));
-    std::string path;
-    for (const auto& e : std::filesystem::directory_iterator(JournalDirectory())) path = e.path();
-    // Another instance holds the journal while the mark waits for it, and
-    // replaces it by a fresh copy, as an append that trims does.
-    int held = open(path.c_str(), O_RDWR);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
-    bool marked = false;
-    std::thread marker([&] { marked = AppendMark(r.file, r.sequence, State::Committed); });
-    usleep(100 * 1000);
-    std::filesystem::copy_file(path, path + ".new");
-    ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
-    flock(held, LOCK_UN);
-    close(held);
-    marker.join();
-    EXPECT_TRUE(marked);
-    std::vector<Record> records = LoadRecords(r.file);
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].state, State::Committed) << "the mark went into the replaced journal";
+    ASSERT_TRUE(first.append(r));
+    JournalLock second(MakeIdentity(), false, false);
+    EXPECT_FALSE(second.held());
+    EXPECT_TRUE(second.busy());
+    EXPECT_EQ(second.problem(), "");
+    FileIdentity other = MakeIdentity();
+    other.inode = 99;
+    JournalLock otherFile(other, false, false);
+    EXPECT_TRUE(otherFile.held()) << "another file's lock is its own";
 }
 
 }  // namespace
