@@ -12,6 +12,7 @@
 #include "document/window_buffer.h"
 #include "edit/edit_mode.h"
 #include "platform/directory_services.h"
+#include "view/line_layout.h"
 #include "view/scrolling.h"
 
 namespace {
@@ -163,6 +164,11 @@ void OpenDocument(const char* name) {
     if (editor.fileSize < 0) editor.fileSize = 0;
     ComputeScrollRanges();
     editor.hScroll = 0;
+    // A file of another size may need another width of offset, and the
+    // rows another horizontal range.
+    const int16_t digits = editor.offsetDigits;
+    ComputeOffsetDigits();
+    if (editor.offsetDigits != digits) ComputeHorizontalRange(editor.mainWindow);
     SetScrollPos(editor.mainWindow, SB_HORZ, 0, TRUE);
     SetStatusMessage("");
     InvalidateClient(editor.mainWindow);

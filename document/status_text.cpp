@@ -11,6 +11,9 @@ namespace {
 
 constexpr int kMessageColumn = 12;
 constexpr int kMessageWidth = 25;
+// "Found at:" with an offset of 16 digits is one longer than the field: it
+// runs on into the blanks before the read-only field, keeping one.
+constexpr int kLongestMessage = kMessageWidth + 2;
 // The cursor's position, right of the read-only field, to the row's end.
 constexpr int kPositionColumn = 52;
 constexpr int kPositionWidth = kStatusColumns - kPositionColumn;
@@ -31,8 +34,8 @@ void WriteGrouped(unsigned long long value, char* out) {
 
 void SetStatusMessage(const char* text) {
     char* field = editor.statusRow + kMessageColumn;
-    memset(field, ' ', kMessageWidth);
-    for (int i = 0; i < kMessageWidth && text[i] != '\0'; ++i) field[i] = text[i];
+    memset(field, ' ', kLongestMessage);
+    for (int i = 0; i < kLongestMessage && text[i] != '\0'; ++i) field[i] = text[i];
 }
 
 void SetStatusPosition() {

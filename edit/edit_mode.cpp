@@ -4,16 +4,13 @@
 
 #include "document/window_buffer.h"
 #include "edit/typed_bytes.h"
+#include "view/line_layout.h"
 #include "search/search_engine.h"
 #include "view/paint_view.h"
 #include "view/scrolling.h"
 
 namespace {
 
-constexpr int kHexFirst = 9;
-constexpr int kHexLast = 56;
-constexpr int kTextFirst = 59;
-constexpr int kTextLast = 74;
 constexpr uint8_t kBackspace = 8;
 
 // The value of a hex digit, or -1.
@@ -33,7 +30,7 @@ int VisibleColumns() {
 // digits, or the character.
 void CursorColumns(int* first, int* last) {
     const int k = editor.cursor % 16;
-    *first = editor.editMode == 2 ? kTextFirst + k : kHexFirst + 1 + 3 * k;
+    *first = editor.editMode == 2 ? TextColumn() + k : HexColumn() + 3 * k;
     *last = editor.editMode == 2 ? *first : *first + 1;
 }
 
@@ -169,14 +166,17 @@ void PlaceCursorAtClick(HWND window, int x, int y) {
     int k;
     uint8_t newNibble = 0;
     uint8_t newMode;
-    if (c >= kHexFirst && c <= kHexLast) {
-        k = (c - kHexFirst) / 3;
-        const int p = (c - kHexFirst) % 3;
+    // The hex pairs with the blank before each, and the characters.
+    const int hexFirst = HexColumn() - 1, hexLast = HexColumn() + 46;
+    const int textFirst = TextColumn(), textLast = TextColumn() + 15;
+    if (c >= hexFirst && c <= hexLast) {
+        k = (c - hexFirst) / 3;
+        const int p = (c - hexFirst) % 3;
         if (p == 0) return;   // the blank before the pair
         newNibble = static_cast<uint8_t>(p - 1);
         newMode = 1;
-    } else if (c >= kTextFirst && c <= kTextLast) {
-        k = c - kTextFirst;
+    } else if (c >= textFirst && c <= textLast) {
+        k = c - textFirst;
         newMode = 2;
     } else {
         return;

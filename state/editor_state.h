@@ -14,9 +14,13 @@ typedef int64_t FileOffset;
 constexpr FileOffset kWindowSize = 16384;
 // A name or a path, with its terminator.
 constexpr int kNameCapacity = 256;
-// Columns of the status row and of a hex row.
+// Columns of the status row and of a hex row, with an offset of 8 hex
+// digits; a file whose last offset needs more widens both.
 constexpr int kStatusColumns = 85;
 constexpr int kLineColumns = 75;
+constexpr int kNarrowOffsetDigits = 8;
+constexpr int kWidestOffsetDigits = 16;
+constexpr int kWidestLineColumns = kLineColumns + kWidestOffsetDigits - kNarrowOffsetDigits;
 
 // The client rectangle as the state keeps it: four signed 16-bit values.
 struct ClientRect {
@@ -68,7 +72,8 @@ struct EditorState {
     int16_t percent = 0;
     int16_t previousPercent = 0;
     char statusRow[kStatusColumns] = {};
-    char lineText[kLineColumns] = {};
+    char lineText[kWidestLineColumns] = {};
+    int16_t offsetDigits = kNarrowOffsetDigits;   // hex digits of a row's offset
 
     // Editing.
     uint8_t editMode = 0;   // 0 view, 1 hex column, 2 text column

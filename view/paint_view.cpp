@@ -3,6 +3,7 @@
 
 #include "document/status_text.h"
 #include "document/window_buffer.h"
+#include "view/line_layout.h"
 #include "view/scrolling.h"
 
 #include <algorithm>
@@ -10,9 +11,7 @@
 
 namespace {
 
-constexpr int kOffsetDigits = 8;
-constexpr int kHexColumn = 10;
-constexpr int kTextColumn = 59;
+constexpr int kStatusLabelColumns = 7;   // "Offset:"
 constexpr char kHexDigits[] = "0123456789abcdef";
 
 // The device context of the paint in progress; DrawLine and DrawLineSpan
@@ -43,9 +42,10 @@ void DrawColumns(int16_t row, const char* text, int column, int count) {
 // byte's index in the window buffer.
 void FormatLine(FileOffset line, int64_t j) {
     char* text = editor.lineText;
-    std::memset(text, ' ', kLineColumns);
-    uint32_t value = static_cast<uint32_t>(line);
-    for (int d = kOffsetDigits - 1; d >= 0; --d, value >>= 4) text[d] = kHexDigits[value & 15];
+    std::memset(text, ' ', static_cast<size_t>(LineColumns()));
+    uint64_t value = static_cast<uint64_t>(line);
+    for (int d = editor.offsetDigits - 1; d >= 0; --d, value >>= 4) text[d] = kHexDigits[value & 15];
+    const int hexColumn = HexColumn(), textColumn = TextColumn();
     // The bytes of the line that are in the file and in the window.
     int64_t shown = std::min<int64_t>(16, editor.fileSize - line);
     if (j < 0 || j >= kWindowSize) shown = 0;
@@ -55,9 +55,9 @@ void FormatLine(FileOffset line, int64_t j) {
     const uint8_t* bytes = shown > 0 ? editor.windowBuffer + j : nullptr;
     for (int i = 0; i < shown; ++i) {
         const uint8_t b = bytes[i];
-        text[kHexColumn + 3 * i] = kHexDigits[b >> 4];
-        text[kHexColumn + 3 * i + 1] = kHexDigits[b & 15];
-        text[kTextColumn + i] = IsShownByte(b) ? static_cast<char>(b) : ' ';
+        text[hexColumn + 3 * i] = kHexDigits[b >> 4];
+        text[hexColumn + 3 * i + 1] = kHexDigits[b & 15];
+        text[textColumn + i] = IsShownByte(b) ? static_cast<char>(b) : ' ';
     }
 }
 
@@ -66,9 +66,9 @@ void HighlightSpan(int16_t row, FileOffset lineStart, FileOffset lineEnd) {
     if (!MarkSpanOnLine(lineStart, lineEnd, &first, &last)) return;
     SetTextColor(paintDc, editor.highlightTextColor);
     SetBkColor(paintDc, editor.highlightBackColor);
-    DrawLineSpan(row, editor.lineText, static_cast<int16_t>(kHexColumn + 3 * first),
+    DrawLineSpan(row, editor.lineText, static_cast<int16_t>(HexColumn() + 3 * first),
                  static_cast<int16_t>(3 * (last - first) + 2));
-    DrawLineSpan(row, editor.lineText, static_cast<int16_t>(kTextColumn + first),
+    DrawLineSpan(row, editor.lineText, static_cast<int16_t>(TextColumn() + first),
                  static_cast<int16_t>(last - first + 1));
 }
 
@@ -77,9 +77,21 @@ void PlaceCaret(int16_t row, FileOffset lineStart, FileOffset lineEnd) {
     if (editor.cursor < 0 || !CursorOnLine(lineStart, lineEnd, &col)) return;
     const int y = row * editor.charHeight + editor.charHeight - 1;
     if (editor.editMode == 1)
-        SetCaretPos((kHexColumn + 3 * col + editor.nibble - editor.hScroll) * editor.charWidth, y);
+        SetCaretPos((HexColumn() + 3 * col + editor.nibble - editor.hScroll) * editor.charWidth, y);
     else if (editor.editMode == 2)
-        SetCaretPos((kTextColumn + col - editor.hScroll) * editor.charWidth, y);
+        SetCaretPos((TextColumn() + col - editor.hScroll) * editor.charWidth, y);
+}
+
+// The status row as drawn: its fields move right with the offset column,
+// blanks taking the columns added after the label.
+void DrawStatusRow() {
+    char shown[kStatusColumns + kWidestOffsetDigits - kNarrowOffsetDigits];
+    const int widening = OffsetWidening();
+    std::memcpy(shown, editor.statusRow, kStatusLabelColumns);
+    std::memset(shown + kStatusLabelColumns, ' ', static_cast<size_t>(widening));
+    std::memcpy(shown + kStatusLabelColumns + widening, editor.statusRow + kStatusLabelColumns,
+                kStatusColumns - kStatusLabelColumns);
+    if (editor.hScroll < StatusColumns()) DrawColumns(0, shown, editor.hScroll, StatusColumns() - editor.hScroll);
 }
 
 void DrawPage() {
@@ -90,8 +102,7 @@ void DrawPage() {
         editor.charHeight = HIWORD(extent);
     }
     SetStatusPosition();
-    if (editor.hScroll < kStatusColumns)
-        DrawColumns(0, editor.statusRow, editor.hScroll, kStatusColumns - editor.hScroll);
+    DrawStatusRow();
 
     const FileOffset top = editor.searchRunning ? editor.windowBase : editor.topLine * 16;
     editor.screenTop = top;
@@ -138,7 +149,7 @@ void PaintView(HWND window) {
 }
 
 void DrawLine(int16_t row, const char* text) {
-    DrawColumns(row, text, editor.hScroll, kLineColumns - editor.hScroll);
+    DrawColumns(row, text, editor.hScroll, LineColumns() - editor.hScroll);
 }
 
 void DrawLineSpan(int16_t row, const char* text, int16_t column, int16_t count) {

@@ -4,6 +4,7 @@
 
 #include "document/status_text.h"
 #include "search/search_engine.h"
+#include "view/line_layout.h"
 
 namespace {
 
@@ -172,9 +173,13 @@ void HandleSize(HWND window, WPARAM wParam, LPARAM lParam) {
     ReadClientRect(window);
     editor.pageLines = ComputePageLines();
     ComputeScrollRanges();
+    ComputeHorizontalRange(window);
+}
+
+void ComputeHorizontalRange(HWND window) {
     if (editor.charWidth == 0) return;   // the font is not measured yet
     editor.hScrollMax =
-        static_cast<int16_t>(kLineColumns - static_cast<uint16_t>(editor.clientRect.right) / editor.charWidth);
+        static_cast<int16_t>(LineColumns() - static_cast<uint16_t>(editor.clientRect.right) / editor.charWidth);
     if (editor.hScrollMax <= 0) {
         editor.hScrollMax = 0;
         editor.hScroll = 0;

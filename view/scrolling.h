@@ -9,6 +9,9 @@ void HandleKeyDown(HWND window, WPARAM wParam, LPARAM lParam);
 void HandleHScroll(HWND window, WPARAM wParam, LPARAM lParam);
 void HandleVScroll(HWND window, WPARAM wParam, LPARAM lParam);
 void HandleSize(HWND window, WPARAM wParam, LPARAM lParam);
+// hScrollMax and the horizontal range for the client width and the row's
+// width (once the font is measured).
+void ComputeHorizontalRange(HWND window);
 // The hex rows of the page: the client height in text rows, at most 1023 so
 // that the page and the byte after it always fit the window buffer.
 int16_t ComputePageLines();

@@ -21,6 +21,7 @@ const std::vector<uint8_t> kStraddle = {0x5a, 0xa5, 0x5a, 0xa5};
 struct Size {
     int64_t bytes;
     const char* grouped;   // as the title shows it
+    int digits;            // of the offset column
 };
 void PrintTo(const Size& size, std::ostream* out) { *out << size.bytes; }
 
@@ -66,11 +67,14 @@ class EverySize : public LargeFile, public testing::WithParamInterface<Size> {};
 
 TEST_P(EverySize, ShowsTheFirstAndLastLinesWithThePercentAndTheThumbAtBothEnds) {
     const int64_t size = GetParam().bytes;
+    const int digits = GetParam().digits, widening = digits - 8;
     Start(size);
     if (IsSkipped()) return;
     const std::string grouped = std::string("(") + GetParam().grouped + " bytes)";
     EXPECT_NE(Title().find(grouped + "  0 %"), std::string::npos) << Title();
-    EXPECT_EQ(Row(kFirstHexRow).substr(0, 16), "00000000  51 00 ") << ui::Screen(ui_->driver());
+    const std::string first = Row(kFirstHexRow);
+    EXPECT_EQ(first.substr(0, digits + 8), Hex(0, digits) + "  51 00 ") << ui::Screen(ui_->driver());
+    EXPECT_EQ(first.substr(57 + widening, 3), "  Q") << first;
     EXPECT_EQ(ThumbPosition(), 0);
 
     ui_->Key(VK_END);
@@ -82,11 +86,9 @@ TEST_P(EverySize, ShowsTheFirstAndLastLinesWithThePercentAndTheThumbAtBothEnds) 
     const int y = RowOfLine(lastLine);
     ASSERT_GE(y, 0);
     const std::string row = Row(y);
-    const int column = 10 + 3 * static_cast<int>((size - 1) % 16);
+    EXPECT_EQ(row.substr(0, digits + 1), Hex(lastLine * 16, digits) + " ") << row;
+    const int column = 10 + widening + 3 * static_cast<int>((size - 1) % 16);
     EXPECT_EQ(row.substr(column, 3), "e1 ") << row;
-    if (size - 1 < k4G) {
-        EXPECT_EQ(row.substr(0, 8), Hex(lastLine * 16, 8)) << row;
-    }
     if (const int next = RowOfLine(lastLine + 1); next >= 0) {
         EXPECT_EQ(Row(next).substr(0, kLineColumns), std::string(kLineColumns, ' ')) << "nothing past the end";
     }
@@ -110,18 +112,16 @@ TEST_P(EverySize, GoesToEachBoundaryInEachRadix) {
             ui_->GoTo(radix, text);
             EXPECT_EQ(editor.gotoValue, offset);
             EXPECT_EQ(editor.topLine, offset / 16);
-            if (offset < k4G) {
-                EXPECT_EQ(Row(kFirstHexRow).substr(0, 8), Hex(offset / 16 * 16, 8));
-            }
+            EXPECT_EQ(Row(kFirstHexRow).substr(0, GetParam().digits), Hex(offset / 16 * 16, GetParam().digits));
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EverySize,
-                         testing::Values(Size{k2G - 1, "2,147,483,647"}, Size{k2G, "2,147,483,648"},
-                                         Size{k4G - 1, "4,294,967,295"}, Size{k4G, "4,294,967,296"},
-                                         Size{k4G + 1, "4,294,967,297"}, Size{5 * (k4G / 4), "5,368,709,120"},
-                                         Size{int64_t(1) << 40, "1,099,511,627,776"}),
+                         testing::Values(Size{k2G - 1, "2,147,483,647", 8}, Size{k2G, "2,147,483,648", 8},
+                                         Size{k4G - 1, "4,294,967,295", 8}, Size{k4G, "4,294,967,296", 8},
+                                         Size{k4G + 1, "4,294,967,297", 9}, Size{5 * (k4G / 4), "5,368,709,120", 9},
+                                         Size{int64_t(1) << 40, "1,099,511,627,776", 10}),
                          [](const testing::TestParamInfo<Size>& info) { return std::to_string(info.param.bytes); });
 
 TEST_F(LargeFile, ASearchFindsTheMatchThatStraddlesEachBoundary) {
@@ -136,7 +136,8 @@ TEST_F(LargeFile, ASearchFindsTheMatchThatStraddlesEachBoundary) {
         ui_->Alt('f');
         EXPECT_EQ(editor.searchStart, boundary - 0x40);
         EXPECT_EQ(editor.foundAt, boundary - 2);
-        EXPECT_NE(Row(kStatusRow).find("Found at: " + Hex(boundary - 2, 1)), std::string::npos) << Row(kStatusRow);
+        // The message field moved right with the offset column.
+        EXPECT_EQ(Row(kStatusRow).find("Found at: " + Hex(boundary - 2, 1) + " "), 13u) << Row(kStatusRow);
         EXPECT_EQ(editor.topLine, (boundary - 2) / 16);
     }
 }
@@ -166,6 +167,41 @@ TEST_F(LargeFile, AnEditSavedPast4GiBLandsThereAndNowhereElse) {
         for (int64_t offset : marked_) holdsOne = holdsOne || (start <= offset && offset < end);
         EXPECT_TRUE(holdsOne) << "data at " << start << " ... " << end;
     }
+}
+
+// A 1 TiB file's offsets take 10 digits: the bytes, the characters, the
+// columns a click hits, the highlight and the horizontal range all stand
+// two columns further right.
+TEST_F(LargeFile, TheWiderOffsetMovesEveryColumnAfterIt) {
+    Start(int64_t(1) << 40);
+    if (IsSkipped()) return;
+    ASSERT_TRUE(ui_->Click("VIEW", 1));
+    struct Click {
+        int column;
+        uint8_t mode, nibble;
+        FileOffset cursor;
+    } clicks[] = {
+        {12 + 3 * 5 + 1, 1, 1, 5},   // byte 5's low digit
+        {12 + 3 * 2, 1, 0, 2},       // byte 2's high digit
+        {61 + 7, 2, 0, 7},           // byte 7's character
+        {11 + 3 * 4, 2, 0, 7},       // the blank before byte 4: no byte
+    };
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.column);
+        ui_->driver().pushClick(c.column, kFirstHexRow);
+        ui_->Idle();
+        EXPECT_EQ(editor.cursor, c.cursor);
+        EXPECT_EQ(editor.editMode, c.mode);
+        EXPECT_EQ(editor.nibble, c.nibble);
+    }
+    const auto screen = ui_->driver().screen();
+    EXPECT_EQ(screen.at(12 + 3 * 7, kFirstHexRow).bg, editor.highlightBackColor);
+    EXPECT_NE(screen.at(12 + 3 * 6, kFirstHexRow).bg, editor.highlightBackColor);
+    EXPECT_EQ(screen.at(61 + 7, kFirstHexRow).bg, editor.highlightBackColor);
+    // 77 columns a row, 59 of them shown beside the vertical bar.
+    ui_->driver().pushResize(60, 20);
+    ui_->Idle();
+    EXPECT_EQ(editor.hScrollMax, 77 - 59);
 }
 
 }  // namespace

@@ -89,6 +89,14 @@ TEST_F(Texts, MessageFieldIsClearedBeforeEachText) {
     EXPECT_EQ(StatusRow(), "Offset:" + std::string(78, ' '));
 }
 
+TEST_F(Texts, AMatchAtASixteenDigitOffsetIsShownWhole) {
+    memcpy(editor.statusRow + 40, "READ ONLY", 9);
+    SetStatusMessage("Found at: 7ffffffffffffff0");
+    EXPECT_EQ(StatusRow().substr(12, 32), "Found at: 7ffffffffffffff0  READ");
+    SetStatusMessage("Not found");
+    EXPECT_EQ(StatusRow().substr(12, 29), "Not found" + std::string(19, ' ') + "R");
+}
+
 TEST_F(Texts, ReadOnlyMarkComesAndGoesWithTheFile) {
     const std::string locked = MakeFile("locked.bin", Pattern(10), 0444);
     const std::string open = MakeFile("open.bin", Pattern(10));

@@ -2,6 +2,7 @@
 // requests, and the span and cursor placement of one line.
 #include "document/status_text.h"
 #include "program_fixture.h"
+#include "view/line_layout.h"
 #include "view/paint_view.h"
 #include "view/scrolling.h"
 
@@ -45,6 +46,22 @@ TEST(ScrollRanges, FollowTheFileAndThePage) {
         // past lastTopLine: its thumb is at the end, never round at the start.
         EXPECT_GE(ScrollPosFor(c.size / 16), ScrollPosFor(editor.lastTopLine)) << c.size;
     }
+}
+
+TEST(OffsetColumn, TakesEightDigitsOrAsManyAsTheLastOffsetNeeds) {
+    struct Case {
+        FileOffset size;
+        int digits;
+    } cases[] = {
+        {0, 8},  {1, 8}, {FileOffset(1) << 32, 8}, {(FileOffset(1) << 32) + 1, 9}, {FileOffset(1) << 36, 9},
+        {(FileOffset(1) << 36) + 1, 10}, {(FileOffset(1) << 60) + 1, 16}, {INT64_MAX, 16},
+    };
+    for (const Case& c : cases) {
+        editor.fileSize = c.size;
+        ComputeOffsetDigits();
+        EXPECT_EQ(editor.offsetDigits, c.digits) << c.size;
+    }
+    editor.offsetDigits = kNarrowOffsetDigits;
 }
 
 TEST(ScrollRanges, PageLinesAreWholeRowsAndStayInsideTheBuffer) {
