@@ -46,11 +46,9 @@ int RunApplication(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
             DispatchMessage(&msg);
         }
         ShowSaveAvailable();
-        // The search runs on timer ticks, and only while the window is in
-        // front and not minimised: otherwise it pauses by itself.
-        if (msg.message == WM_TIMER && editor.searchRunning && GetActiveWindow() == editor.mainWindow &&
-            !IsIconic(editor.mainWindow))
-            SearchTick();
+        // The search runs on timer ticks and pauses only while the window is
+        // minimised: a terminal that loses the focus still shows it.
+        if (msg.message == WM_TIMER && editor.searchRunning && !IsIconic(editor.mainWindow)) SearchTick();
     }
     FreeWindowBuffer();
     return static_cast<int>(msg.wParam);

@@ -5,6 +5,7 @@
 
 #include "document/open_document.h"
 #include "platform/directory_services.h"
+#include "search/search_engine.h"
 
 #include <cctype>
 #include <cstring>
@@ -185,7 +186,10 @@ void OpenCommand(HWND window) {
     DLGPROC proc = MakeProcInstance(OpenDialogProc, editor.appInstance);
     DialogBox(editor.appInstance, "loadfile", editor.mainWindow, proc);
     FreeProcInstance(proc);
-    if (editor.chosenFileName[0] != '\0') OpenDocument(editor.chosenFileName);
+    if (editor.chosenFileName[0] == '\0') return;
+    // A running search belongs to the file it was started in.
+    StopSearchCommand(window);
+    OpenDocument(editor.chosenFileName);
 }
 
 BOOL CALLBACK OpenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

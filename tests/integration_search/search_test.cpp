@@ -242,7 +242,9 @@ TEST_F(Search, TypingGreysFindNext) {
     EXPECT_EQ(editor.foundAt, 0);
 }
 
-TEST_F(Search, PausesWhileTheWindowIsInactiveOrMinimized) {
+// A terminal that loses the focus still shows the search going on; only a
+// minimised window pauses it.
+TEST_F(Search, GoesOnWithoutTheFocusAndPausesOnlyWhileMinimized) {
     StartLong();
     ui_->driver().setAutoClock(false);
     FindText("xy");
@@ -253,19 +255,18 @@ TEST_F(Search, PausesWhileTheWindowIsInactiveOrMinimized) {
     focus.type = InputEvent::Type::FocusOut;
     ui_->driver().push(focus);
     ui_->Idle();
-    FileOffset paused = editor.windowBase;
-    for (int i = 0; i < 5; ++i) Tick(5);
-    EXPECT_EQ(editor.windowBase, paused);
+    FileOffset before = editor.windowBase;
+    Tick();
+    Tick();
+    EXPECT_GT(editor.windowBase, before);
+    EXPECT_TRUE(editor.searchRunning);
     focus.type = InputEvent::Type::FocusIn;
     ui_->driver().push(focus);
     ui_->Idle();
-    Tick();
-    Tick();
-    EXPECT_GT(editor.windowBase, paused);
 
     ui_->Key(VK_SPACE, U' ', qsys::display::ModAlt);
     ASSERT_TRUE(ui_->Click("Minimize"));
-    paused = editor.windowBase;
+    const FileOffset paused = editor.windowBase;
     for (int i = 0; i < 5; ++i) Tick(5);
     EXPECT_EQ(editor.windowBase, paused);
     EXPECT_TRUE(editor.searchRunning);
@@ -273,6 +274,30 @@ TEST_F(Search, PausesWhileTheWindowIsInactiveOrMinimized) {
     Tick();
     Tick();
     EXPECT_GT(editor.windowBase, paused);
+}
+
+// The search stops when another file is opened: it never goes on into the
+// new file (which holds the pattern at its start) nor reports there.
+TEST_F(Search, OpeningAnotherFileStopsIt) {
+    StartLong();
+    const std::string other = dir_.Write("other.bin", "xy and more");
+    ui_->driver().setAutoClock(false);
+    FindText("xy");
+    Tick();
+    ASSERT_TRUE(editor.searchRunning);
+    ui_->Menu('f', 'o');
+    ASSERT_TRUE(ui::OnScreen(ui_->driver(), "Open file")) << ui::Screen(ui_->driver());
+    ui_->Type("C:" + other);
+    ui_->Key(VK_RETURN, U'\r');
+    ASSERT_EQ(editor.fileSize, 11);
+    EXPECT_FALSE(editor.searchRunning);
+    EXPECT_EQ(editor.searchTimer, 0u);
+    ui_->driver().setAutoClock(true);
+    ui_->Idle();
+    EXPECT_EQ(editor.foundAt, -1);
+    EXPECT_EQ(StatusRow().find("Found at"), std::string::npos) << StatusRow();
+    EXPECT_EQ(StatusRow().find("Search aborted"), std::string::npos) << StatusRow();
+    EXPECT_NE(ui::Screen(ui_->driver()).find("00000000  78 79 20"), std::string::npos);
 }
 
 // In edit mode a match becomes the cursor, in the column chosen before, so
