@@ -36,7 +36,9 @@ void ChangeDirTo(DosRegisters& regs) {
     // A directory that may not be searched or listed would show nothing and
     // offer no way back up: it is not entered.
     if (access(HostPath(path).c_str(), R_OK | X_OK) != 0) return Fail(regs, DOS_ERROR_ACCESS_DENIED);
-    FindDrive(path.drive)->current = path.parts;
+    Drive* drive = FindDrive(path.drive);
+    drive->current = path.parts;
+    drive->currentKnown = true;
     Succeed(regs);
 }
 

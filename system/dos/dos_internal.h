@@ -23,7 +23,11 @@ bool HandleFile(int handle, int& fd, std::string& hostPath);
 struct Drive {
     std::string hostRoot;               // "/" for C:, never with a trailing '/' otherwise
     std::vector<std::string> current;   // current directory: host names below the root
+    bool currentKnown = true;           // false when the process started in a removed directory
 };
+
+// The names of a host path, without empty ones ("/a//b/" -> a, b).
+std::vector<std::string> SplitHostPath(const std::string& path);
 
 // The drive of that letter (either case), or null when it does not exist.
 Drive* FindDrive(char letter);
@@ -88,7 +92,9 @@ void SplitLast(const std::string& dosName, std::string& directory, std::string& 
 // Resolves a directory name (every component must be a directory).  0 or a
 // DOS error code (3 path not found, 15 invalid drive).
 int ResolveDirectory(const std::string& dosName, ResolvedPath& out);
-// Resolves the name of an existing entry of any kind.  0 or 2, 3, 15.
+// Resolves the name of an existing entry of any kind.  0 or 2, 3, 15, or
+// not-a-directory when a component used as a directory is a file (as in
+// "plain.bin\", whose ending separator asks for a directory).
 int ResolveName(const std::string& dosName, ResolvedPath& out);
 
 // The DOS form of a host directory's current path: long names, or 8.3 forms.

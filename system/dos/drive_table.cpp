@@ -19,24 +19,15 @@ struct DriveTable {
 
 DriveTable& Table();
 
-std::vector<std::string> SplitHostPath(const std::string& path) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        if (end > start) parts.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
 void ResetTable(DriveTable& table) {
     table.drives.clear();
     Drive c;
     c.hostRoot = "/";
     char cwd[PATH_MAX];
+    // A working directory removed before the start has no path: relative
+    // names then name nothing, rather than the same names at the root.
     if (getcwd(cwd, sizeof cwd)) c.current = SplitHostPath(cwd);
+    else c.currentKnown = false;
     table.drives['C'] = c;
     table.current = 'C';
     table.initialized = true;
@@ -51,6 +42,18 @@ DriveTable& Table() {
 char Capital(char letter) { return (letter >= 'a' && letter <= 'z') ? char(letter - 'a' + 'A') : letter; }
 
 }  // namespace
+
+std::vector<std::string> SplitHostPath(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (end > start) parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
 
 std::recursive_mutex& DosLock() {
     static std::recursive_mutex lock;

@@ -56,8 +56,8 @@ int Failed(int error) {
 
 int ErrorOf(int hostError) {
     switch (hostError) {
-        case ENOENT: return DOS_ERROR_FILE_NOT_FOUND;
-        case ENOTDIR: return DOS_ERROR_PATH_NOT_FOUND;
+        case ENOENT: case ELOOP: return DOS_ERROR_FILE_NOT_FOUND;
+        case ENOTDIR: return DOS_ERROR_NOT_DIRECTORY;
         case EACCES: case EPERM: case EROFS: case ETXTBSY: return DOS_ERROR_ACCESS_DENIED;
         case EISDIR: return DOS_ERROR_IS_DIRECTORY;
         case ENAMETOOLONG: return DOS_ERROR_NAME_TOO_LONG;

@@ -1,10 +1,14 @@
 // DOS names onto host paths: a drive prefix picks the drive, a leading
-// backslash its root, else its current directory; "." and ".." are taken
-// literally (never above the drive's root); every other component is looked
-// up in its directory by exact name, then case aside, then by 8.3 form.
+// backslash its root, else its current directory; "." stays, ".." leads to
+// the parent of the real directory reached so far, as the host's own
+// look-up does through a link (never above the drive's root); every other
+// component is looked up in its directory by exact name, then case aside,
+// then by 8.3 form.
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include "dos_internal.h"
 #include "qdos.h"
@@ -30,12 +34,24 @@ int FindComponent(const std::string& hostDir, const std::string& component, int 
         return 0;
     }
     if (errno == EACCES) return DOS_ERROR_ACCESS_DENIED;
+    if (errno == ENOTDIR) return DOS_ERROR_NOT_DIRECTORY;
     std::vector<DirEntry> entries;
-    if (!ListDirectory(hostDir, false, entries)) return errno == EACCES ? DOS_ERROR_ACCESS_DENIED : missing;
+    if (!ListDirectory(hostDir, false, entries)) {
+        if (errno == EACCES) return DOS_ERROR_ACCESS_DENIED;
+        if (errno == EMFILE || errno == ENFILE) return DOS_ERROR_TOO_MANY_FILES;
+        return missing;
+    }
     const DirEntry* entry = LookUp(entries, component);
     if (!entry) return missing;
     found = entry->longName;
     return 0;
+}
+
+// Why a path that must be a directory is not one: it is a file, or
+// nothing (a link that leads nowhere) is there.
+int WhyNotDirectory(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? DOS_ERROR_NOT_DIRECTORY : DOS_ERROR_PATH_NOT_FOUND;
 }
 
 bool IsHostDirectory(const std::string& path) {
@@ -43,7 +59,22 @@ bool IsHostDirectory(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// lastMayBeFile: the last component may name any kind of entry.
+// The parts of the parent of the real directory that `parts` reach: a
+// link's parent is the parent of what it points to.  0, or path not found
+// when that parent lies outside the drive or the directory is not there.
+int RealParent(const Drive& drive, std::vector<std::string>& parts) {
+    char real[PATH_MAX], root[PATH_MAX];
+    if (!realpath(HostPath(drive, parts).c_str(), real) || !realpath(drive.hostRoot.c_str(), root))
+        return errno == EACCES ? DOS_ERROR_ACCESS_DENIED : DOS_ERROR_PATH_NOT_FOUND;
+    std::vector<std::string> below = SplitHostPath(real), rootParts = SplitHostPath(root);
+    if (below.size() <= rootParts.size() || !std::equal(rootParts.begin(), rootParts.end(), below.begin()))
+        return DOS_ERROR_PATH_NOT_FOUND;
+    parts.assign(below.begin() + long(rootParts.size()), below.end() - 1);
+    return 0;
+}
+
+// lastMayBeFile: the last component may name any kind of entry; a name
+// that ends in a separator asks for a directory all the same.
 int Resolve(const std::string& dosName, bool lastMayBeFile, ResolvedPath& out) {
     std::string rest = dosName;
     out.drive = CurrentDriveLetter();
@@ -54,7 +85,10 @@ int Resolve(const std::string& dosName, bool lastMayBeFile, ResolvedPath& out) {
     Drive* drive = FindDrive(out.drive);
     if (!drive) return DOS_ERROR_INVALID_DRIVE;
     out.drive = (out.drive >= 'a') ? char(out.drive - 'a' + 'A') : out.drive;
-    out.parts = (!rest.empty() && IsDosPathSeparator(rest[0])) ? std::vector<std::string>() : drive->current;
+    bool fromRoot = !rest.empty() && IsDosPathSeparator(rest[0]);
+    if (!fromRoot && !drive->currentKnown) return DOS_ERROR_PATH_NOT_FOUND;
+    out.parts = fromRoot ? std::vector<std::string>() : drive->current;
+    if (!rest.empty() && IsDosPathSeparator(rest.back())) lastMayBeFile = false;
 
     std::vector<std::string> components;
     std::string component;
@@ -66,6 +100,9 @@ int Resolve(const std::string& dosName, bool lastMayBeFile, ResolvedPath& out) {
             component.clear();
         }
     }
+    // Until a component has been walked on the host, ".." may leave a
+    // current directory that is gone by its remembered name.
+    bool walked = false;
     for (size_t i = 0; i < components.size(); ++i) {
         bool last = i + 1 == components.size();
         int missing = (last && lastMayBeFile) ? DOS_ERROR_FILE_NOT_FOUND : DOS_ERROR_PATH_NOT_FOUND;
@@ -73,14 +110,18 @@ int Resolve(const std::string& dosName, bool lastMayBeFile, ResolvedPath& out) {
         if (name == ".") continue;
         if (name == "..") {
             if (out.parts.empty()) return DOS_ERROR_PATH_NOT_FOUND;
-            out.parts.pop_back();
+            bool gone = !walked && !IsHostDirectory(HostPath(*drive, out.parts));
+            if (gone) out.parts.pop_back();
+            else if (int error = RealParent(*drive, out.parts)) return error;
+            walked = !gone;
             continue;
         }
         std::string found;
         if (int error = FindComponent(HostPath(*drive, out.parts), name, missing, found)) return error;
         out.parts.push_back(found);
+        walked = true;
         if (!(last && lastMayBeFile) && !IsHostDirectory(HostPath(*drive, out.parts)))
-            return DOS_ERROR_PATH_NOT_FOUND;
+            return WhyNotDirectory(HostPath(*drive, out.parts));
     }
     if (!lastMayBeFile && !IsHostDirectory(HostPath(*drive, out.parts))) return DOS_ERROR_PATH_NOT_FOUND;
     return 0;
@@ -115,6 +156,7 @@ int ResolveName(const std::string& dosName, ResolvedPath& out) { return Resolve(
 
 bool CurrentDirectoryText(const Drive& drive, bool shortNames, std::string& text) {
     text.clear();
+    if (!drive.currentKnown) return false;
     std::vector<std::string> above;
     for (const std::string& part : drive.current) {
         if (!text.empty()) text += '\\';

@@ -85,6 +85,7 @@ void DosCall(DosRegisters& regs);
 #define DOS_ERROR_IS_DIRECTORY     0x100
 #define DOS_ERROR_NOT_REGULAR_FILE 0x101   // a device, pipe or socket
 #define DOS_ERROR_NAME_TOO_LONG    0x103
+#define DOS_ERROR_NOT_DIRECTORY    0x104   // a name used as a directory is a file
 
 // File attribute bits
 #define DOS_ATTR_READONLY  0x01

@@ -18,6 +18,7 @@ TEST_F(DosTest, NamesResolveFromDrivesAndCurrentDirectories) {
     MakeDir("Data");
     MakeDir("Data/Sub");
     MakeFile("Data/Sub/file.bin", "target");
+    ASSERT_EQ(symlink(Host("Data/Sub").c_str(), Host("Link").c_str()), 0);
     SelectDisk('D');
     ASSERT_EQ(ChangeDir("D:\\Data"), 0);
     struct Case {
@@ -29,7 +30,8 @@ TEST_F(DosTest, NamesResolveFromDrivesAndCurrentDirectories) {
         {"..\\Data\\Sub\\file.bin", "target"},
         {"\\DATA\\SUB\\FILE.BIN", "target"},
         {"d:\\data\\.\\sub\\..\\Sub\\File.Bin", "target"},
-        {"Sub\\file.bin\\", "target"},
+        {"\\Link\\..\\Sub\\file.bin", "target"},   // the parent of where the link leads
+        {"Sub\\file.bin\\", "(none)"},   // a file is no directory
         {DosFormOfRoot(root) + "\\Data\\Sub\\file.bin", "target"},
         {"\\..\\Data\\Sub\\file.bin", "(none)"},   // never above a drive's root
         {"Sub\\missing.bin", "(none)"},
@@ -142,31 +144,38 @@ TEST_F(DosTest, CommandLineHandsOverDosFormsWithoutBlanks) {
     MakeFile("back\\slash");
     ASSERT_EQ(chdir(root.c_str()), 0);
     std::string dosRoot = DosFormOfRoot(root);
+    // With long names a form holding a blank is quoted; with 8.3 names only,
+    // the components that exist go as their aliases.
     struct Case {
         std::vector<const char*> args;
-        std::string line;
+        std::string longLine, shortLine;
     } cases[] = {
-        {{"/tmp/a.bin"}, "C:\\tmp\\a.bin"},
-        {{"sub/a.bin"}, "sub\\a.bin"},
-        {{"/"}, "C:\\"},
-        {{"plain.bin", "/x//y/"}, "plain.bin C:\\x\\y"},
-        {{"My Dir/a file.bin"}, "MYDIR~1\\AFILE~1.BIN"},
-        {{"./My Dir/../plain.bin"}, ".\\MYDIR~1\\..\\plain.bin"},
-        {{"My Dir/no such file"}, "My Dir\\no such file"},   // names nothing: text only
-        {{"x:y.bin", "back\\slash"}, "X_Y~1.BIN BACK_S~1"},   // no drive, no split
-        {{}, ""},
+        {{"/tmp/a.bin"}, "C:\\tmp\\a.bin", "C:\\tmp\\a.bin"},
+        {{"sub/a.bin"}, "sub\\a.bin", "sub\\a.bin"},
+        {{"/"}, "C:\\", "C:\\"},
+        {{"plain.bin", "/x//y/"}, "plain.bin C:\\x\\y\\", "plain.bin C:\\x\\y\\"},
+        {{"My Dir/a file.bin"}, "\"My Dir\\a file.bin\"", "MYDIR~1\\AFILE~1.BIN"},
+        {{"./My Dir/../plain.bin"}, "\".\\My Dir\\..\\plain.bin\"", ".\\MYDIR~1\\..\\plain.bin"},
+        {{"My Dir/no such file"}, "\"My Dir\\no such file\"", "\"MYDIR~1\\no such file\""},
+        {{"x:y.bin", "back\\slash"}, "X_Y~1.BIN BACK_S~1", "X_Y~1.BIN BACK_S~1"},   // no drive, no split
+        {{}, "", ""},
     };
+    for (bool longNames : {true, false})
+        for (const Case& c : cases) {
+            std::vector<const char*> argv = {"quillon"};
+            argv.insert(argv.end(), c.args.begin(), c.args.end());
+            EXPECT_EQ(qsys::dos::BuildCommandLine(int(argv.size()), argv.data(), longNames),
+                      longNames ? c.longLine : c.shortLine);
+        }
+    // Each form opens the file it came from.
     std::string absolute = root + "/My Dir/a file.bin";
-    for (const Case& c : cases) {
-        std::vector<const char*> argv = {"quillon"};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        EXPECT_EQ(qsys::dos::BuildCommandLine(int(argv.size()), argv.data()), c.line);
-    }
     const char* argv[] = {"quillon", absolute.c_str()};
-    EXPECT_EQ(qsys::dos::BuildCommandLine(2, argv), dosRoot + "\\MYDIR~1\\AFILE~1.BIN");
-    // The DOS form opens the file it came from.
-    std::string line = qsys::dos::BuildCommandLine(2, argv);
-    EXPECT_EQ(ContentOf(line), "x");
+    std::string shortLine = qsys::dos::BuildCommandLine(2, argv, false);
+    EXPECT_EQ(shortLine, dosRoot + "\\MYDIR~1\\AFILE~1.BIN");
+    EXPECT_EQ(ContentOf(shortLine), "x");
+    std::string longLine = qsys::dos::BuildCommandLine(2, argv, true);
+    EXPECT_EQ(longLine, "\"" + dosRoot + "\\My Dir\\a file.bin\"");
+    EXPECT_EQ(ContentOf(longLine.substr(1, longLine.size() - 2)), "x");
 }
 
 TEST_F(DosTest, AnAliasStaysWithItsFileWhenANewNameSortsBeforeIt) {
