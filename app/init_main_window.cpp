@@ -15,14 +15,20 @@ namespace {
 
 constexpr int kStatusLabelLength = 7;   // "Offset:"
 
-// The first blank-delimited word of the command line.  False when it is
-// longer than a name may be (255 characters): a name is never cut, since
-// the cut one may name another file.
+// The first word of the command line: up to the next blank, or, when it
+// begins with a quote, the text up to the closing quote (a long name with
+// blanks).  False when it is longer than a name may be (255 characters): a
+// name is never cut, since the cut one may name another file.
 bool FirstWord(const char* line, char* word) {
     int i = 0;
     if (line) {
         while (*line == ' ') ++line;
-        while (line[i] != '\0' && line[i] != ' ') {
+        char end = ' ';
+        if (*line == '"') {
+            end = '"';
+            ++line;
+        }
+        while (line[i] != '\0' && line[i] != end) {
             if (i == kNameCapacity - 1) {
                 word[0] = '\0';
                 return false;
@@ -48,7 +54,7 @@ void OpenCommandLineFile(const char* commandLine) {
         return;
     }
     OpenDocument(word);
-    if (editor.fileHandle < 0) SetStatusMessage(OpenFailureText(editor.openFailure));
+    if (editor.openFailure != 0) SetStatusMessage(OpenFailureText(editor.openFailure));
 }
 
 }  // namespace

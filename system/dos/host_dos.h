@@ -12,8 +12,10 @@ void InitializeFromHost();
 
 // The command line handed to the program: the arguments after argv[0], host
 // paths turned into DOS paths, blank-separated; an argument whose DOS form
-// would hold a blank is given in its 8.3 alias form.
-std::string BuildCommandLine(int argc, const char* const* argv);
+// holds a blank is quoted ("My Dir\\a b.bin").  Without long names
+// (longNames false) the components of existing names go as their 8.3
+// aliases instead.
+std::string BuildCommandLine(int argc, const char* const* argv, bool longNames);
 
 // The letters of the drives that exist now, in capitals and in order ("C",
 // "CD").  The drive listing of list and combo boxes uses it.

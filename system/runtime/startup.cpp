@@ -36,7 +36,10 @@ int RunProgram(display::Driver& driver, int argc, const char* const* argv) {
     // The drive table sets itself up from the host on first use, so drives a
     // test installs before the program starts stay.
     user::InitWindowSystem(driver);
-    std::string commandLine = dos::BuildCommandLine(argc, argv);
+    // Long names go to a program that uses them (a system of 3.95 or later).
+    DWORD version = GetVersion();
+    bool longNames = (version & 0xFF) > 3 || ((version & 0xFF) == 3 && ((version >> 8) & 0xFF) >= 95);
+    std::string commandLine = dos::BuildCommandLine(argc, argv, longNames);
     g_programDirectory = ExecutableDirectory(argc > 0 ? argv[0] : nullptr);
     HINSTANCE instance = CreateInstance(&ProgramResources);
     dialog::RegisterSystemClasses(CreateInstance(nullptr));

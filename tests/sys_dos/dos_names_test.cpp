@@ -8,7 +8,7 @@ namespace {
 
 std::string CommandLineOf(const std::string& argument) {
     const char* argv[] = {"quillon", argument.c_str()};
-    return qsys::dos::BuildCommandLine(2, argv);
+    return qsys::dos::BuildCommandLine(2, argv, true);
 }
 
 }  // namespace
@@ -117,7 +117,7 @@ TEST_F(DosTest, AFailedOpenSaysWhy) {
     }));
 }
 
-TEST_F(DosTest, ALongCommandLineNameIsShortenedByDirectoryAliasesNeverCut) {
+TEST_F(DosTest, ALongCommandLineNameIsShortenedByAliasesNeverCut) {
     const std::string d1(100, 'p'), d2(100, 'q'), file = "target" + std::string(60, 'x') + ".bin";
     MakeDir(d1);
     MakeDir(d1 + "/" + d2);
@@ -142,13 +142,29 @@ TEST_F(DosTest, ALongCommandLineNameIsShortenedByDirectoryAliasesNeverCut) {
     EXPECT_EQ(CommandLineOf("tmp/" + d2 + "/" + d3 + "/" + file), "tmp\\QQQQQQ~1\\" + d3 + "\\" + file);
     EXPECT_EQ(CommandLineOf(d1 + "/" + file), d1 + "\\" + file);
 
-    // Aliases for every directory and still too long: passed whole, not cut.
+    // The file goes as its alias too when its directories are not enough.
     const std::string longFile(250, 'f');
     MakeDir("dddddddddd");
     MakeFile("dddddddddd/" + longFile, "f");
     line = CommandLineOf("dddddddddd/" + longFile);
-    EXPECT_EQ(line, "DDDDDD~1\\" + longFile);
-    EXPECT_GT(line.size(), 255u);
+    EXPECT_EQ(line, "DDDDDD~1\\FFFFFF~1");
+    EXPECT_EQ(ContentOf(line), "f");
+    // Still too long: passed whole, not cut.
+    line = CommandLineOf("tmp/" + std::string(260, 'm'));
+    EXPECT_EQ(line, "tmp\\" + std::string(260, 'm'));
+    // An absolute path of 254 and 255 characters in 8.3 names only, which
+    // no alias can shorten: it goes without its drive.
+    std::string deep = "tmp";
+    while (root.size() + 1 + deep.size() + 9 < 240) deep += "/dddddddd", MakeDir(deep);
+    for (size_t length : {254u, 255u}) {
+        std::string host = root + "/" + deep + "/";
+        host += std::string(length - host.size(), 'e');
+        MakeFile(host.substr(root.size() + 1), "deep");
+        std::string dos = CommandLineOf(host);
+        EXPECT_EQ(dos.size(), length);
+        EXPECT_EQ(dos[0], '\\');
+        EXPECT_EQ(ContentOf(dos), "deep");
+    }
     // A missing file's directories still shorten.
     EXPECT_EQ(CommandLineOf(d1 + "/" + d2 + "/no" + file), "PPPPPP~1\\" + d2 + "\\no" + file);
     if (chdir("/") != 0) ADD_FAILURE();
