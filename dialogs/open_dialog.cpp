@@ -4,6 +4,8 @@
 #include "dialogs/open_dialog.h"
 
 #include "document/open_document.h"
+#include "document/open_failure.h"
+#include "document/status_text.h"
 #include "platform/directory_services.h"
 #include "search/search_engine.h"
 
@@ -190,6 +192,7 @@ void OpenCommand(HWND window) {
     // A running search belongs to the file it was started in.
     StopSearchCommand(window);
     OpenDocument(editor.chosenFileName);
+    if (editor.openFailure != 0) SetStatusMessage(OpenFailureText(editor.openFailure));
 }
 
 BOOL CALLBACK OpenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

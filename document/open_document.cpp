@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kReadOnlyColumn = 40;
 constexpr int kReadOnlyWidth = 10;
-constexpr uint16_t kAnyEntry = kHiddenAndSystem | kDirectoryAttribute;   // hidden, system and directory entries too
 
 // The name handed over, cut to fit the buffer.
 void CopyName(char* to, const char* from) {
@@ -42,18 +41,55 @@ bool FoundEntryIsNamed(const char* bareName) {
     return SameIgnoringCase(findRecord.longName, bareName) || SameIgnoringCase(findRecord.alternateName, bareName);
 }
 
-// Why a look-up of a plain name in the current directory found nothing: an
-// entry the look-up does not return (a directory, or a device, pipe or
-// socket) is named as such, else the look-up's own error stands.  A name
-// that ends in a separator, or a bare drive, names a directory.
-int WhyNotFound(const char* bareName, int error) {
-    if (bareName[0] == '\0') return editor.fileName[0] != '\0' ? DOS_ERROR_IS_DIRECTORY : error;
-    if (LongFindFirst(bareName, kAnyEntry, &findRecord) == 0 && FoundEntryIsNamed(bareName)) {
-        if (findRecord.attributes & kDirectoryAttribute) error = DOS_ERROR_IS_DIRECTORY;
-        else if (findRecord.attributes & kSystemAttribute) error = DOS_ERROR_NOT_REGULAR_FILE;
+// Why a name names nothing that opens: what a plain open of it says (a
+// directory, a device, a link that leads nowhere, a file used as a
+// directory), else the look-up's own error.
+int WhyNotFound(const char* name, int error) {
+    int handle = dos_open(name, DOS_OPEN_READ);
+    if (handle >= 0) {
+        dos_close(handle);
+        return error;
+    }
+    int why = dos_last_error();
+    return why != 0 ? why : error;
+}
+
+// With long names: the name the plain file calls are given for the name
+// the user gave, its directory part as given and the entry's short alias
+// (or its long name, when it is a valid 8.3 name or has no alias).  The
+// look-up neither enters the directory nor changes drive, so a directory
+// that may be searched but not listed still opens its files, and the
+// current directory stays whatever its length.  0, or why nothing opens.
+int LongOpenName(const char* name, char* openName) {
+    char directory[kNameCapacity] = {};
+    uint16_t index = 0;
+    const char* rest = name[0] != '\0' && name[1] == ':' ? name + 2 : name;
+    SplitDirectory(rest, directory, &index);
+    const char* bareName = rest + index;
+    uint16_t attributes = editor.showHidden ? kHiddenAndSystem : 0;
+    int found = LongFindFirst(name, attributes, &findRecord);
+    if (found == 0 && !FoundEntryIsNamed(bareName)) found = DOS_ERROR_FILE_NOT_FOUND;
+    if (found == 0) {
+        const char* entry = findRecord.alternateName[0] != '\0' ? findRecord.alternateName : findRecord.longName;
+        size_t prefix = static_cast<size_t>(bareName - name);
+        memcpy(openName, name, prefix);
+        strcpy(openName + prefix, entry);
     }
     LongFindClose(&findRecord);
-    return error;
+    return found == 0 ? 0 : WhyNotFound(name, found);
+}
+
+// Opens for reading and writing if it can, else for reading only; the
+// handle, or -1.  readOnly tells which.
+int OpenForEditing(const char* openName, bool& readOnly) {
+    readOnly = dos_access(openName, DOS_ACCESS_WRITE) != 0;
+    int handle = -1;
+    if (!readOnly) {
+        handle = dos_open(openName, DOS_OPEN_READWRITE);
+        if (handle < 0) readOnly = true;
+    }
+    if (readOnly) handle = dos_open(openName, DOS_OPEN_READ);
+    return handle;
 }
 
 void ShowViewBitmap() {
@@ -73,11 +109,8 @@ void SplitDirectory(const char* path, char* directory, uint16_t* index) {
 }
 
 void OpenDocument(const char* name) {
-    char openName[kNameCapacity] = {};
-    char directory[kNameCapacity] = {};
-    char savedDirectory[kNameCapacity] = {};
-    int savedDrive = 0;   // none
-    int lookUpFailure = 0;   // why the look-up left nothing to open
+    // Room for a directory part and an alias longer than the name it stands for.
+    char openName[kNameCapacity + 16] = {};
 
     if (editor.editMode != 0) {
         editor.editMode = 0;
@@ -86,70 +119,30 @@ void OpenDocument(const char* name) {
     editor.cursor = -1;
     ShowViewBitmap();
     editor.markLength = 0;
+    if (editor.fileHandle > 0) CommitWindow();
 
-    if (editor.fileHandle > 0) {
-        CommitWindow();
-        dos_close(editor.fileHandle);
-    }
-    CopyName(editor.fileName, name);
-
-    if (editor.longNames) {
-        // The short alias is opened from inside the file's own directory on
-        // its own drive, so the plain file calls never see a long path.
-        // A drive or directory that cannot be entered leaves nothing to open:
-        // a file of that name in the current directory is another file.
-        bool reached = true;
-        int reachFailure = 0;
-        const char* rest = editor.fileName;
-        if (editor.fileName[0] != '\0' && editor.fileName[1] == ':') {
-            savedDrive = GetCurrentDrive();
-            char letter = editor.fileName[0];
-            if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-            if (SelectDrive(letter - 'A' + 1) != 0) {
-                reached = false;
-                reachFailure = DOS_ERROR_INVALID_DRIVE;
-            }
-            rest = editor.fileName + 2;
-        }
-        uint16_t index = 0;
-        SplitDirectory(rest, directory, &index);
-        if (directory[0] != '\0') {
-            LongGetCurrentDirectory(savedDirectory);
-            if (int error = LongChangeDirectory(directory); error != 0 && reached) {
-                reached = false;
-                reachFailure = error;
-            }
-        }
-        uint16_t attributes = editor.showHidden ? kHiddenAndSystem : 0;
-        int found = reached ? LongFindFirst(rest + index, attributes, &findRecord) : 0;
-        if (reached && found == 0 && !FoundEntryIsNamed(rest + index)) found = DOS_ERROR_FILE_NOT_FOUND;
-        if (reached && found == 0) {
-            CopyName(openName, findRecord.alternateName[0] != '\0' ? findRecord.alternateName
-                                                                   : findRecord.longName);
-        }
-        LongFindClose(&findRecord);
-        if (!reached) lookUpFailure = reachFailure;
-        else if (found != 0) lookUpFailure = WhyNotFound(rest + index, found);
-    } else {
-        CopyName(openName, editor.fileName);
+    // The new name is tried before the open file is closed: a name that
+    // opens nothing leaves that file open, and says why.
+    char given[kNameCapacity];
+    CopyName(given, name);
+    int lookUpFailure = 0;
+    if (editor.longNames) lookUpFailure = given[0] != '\0' ? LongOpenName(given, openName) : DOS_ERROR_FILE_NOT_FOUND;
+    else CopyName(openName, given);
+    bool readOnly = false;
+    int handle = lookUpFailure != 0 ? -1 : OpenForEditing(openName, readOnly);
+    int failure = handle >= 0 ? 0 : lookUpFailure != 0 ? lookUpFailure : dos_last_error();
+    editor.openFailure = static_cast<int16_t>(failure);
+    if (handle < 0 && editor.fileHandle > 0 && given[0] != '\0') {
+        InvalidateClient(editor.mainWindow);
+        return;
     }
 
+    if (editor.fileHandle > 0) dos_close(editor.fileHandle);
+    CopyName(editor.fileName, given);
     editor.fileSize = 0;
-    editor.readOnly = dos_access(openName, DOS_ACCESS_WRITE) != 0;
-    int handle = -1;
-    if (!editor.readOnly) {
-        handle = dos_open(openName, DOS_OPEN_READWRITE);
-        if (handle < 0) editor.readOnly = 1;
-    }
-    if (editor.readOnly) handle = dos_open(openName, DOS_OPEN_READ);
+    editor.readOnly = readOnly ? 1 : 0;
     editor.fileHandle = static_cast<int16_t>(handle);
-
-    if (directory[0] != '\0') LongChangeDirectory(savedDirectory);
-    if (savedDrive != 0) SelectDrive(savedDrive);
-
-    editor.openFailure = 0;
     if (editor.fileHandle < 0) {
-        editor.openFailure = static_cast<int16_t>(lookUpFailure != 0 ? lookUpFailure : dos_last_error());
         editor.readOnly = 0;
         editor.fileName[0] = '\0';
     }

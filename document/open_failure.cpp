@@ -17,6 +17,10 @@ const char* OpenFailureText(int dosError) {
         return "Permission denied";
     case DOS_ERROR_NAME_TOO_LONG:
         return "Name too long";
+    case DOS_ERROR_NOT_DIRECTORY:
+        return "Not a directory";
+    case DOS_ERROR_TOO_MANY_FILES:
+        return "Too many open files";
     default:
         return "Cannot open the file";
     }

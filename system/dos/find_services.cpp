@@ -1,7 +1,10 @@
 // Directory searches.  A search takes a snapshot of the matching entries at
 // its first call; the long family keeps it under a search handle, the short
 // family under a number kept in the first bytes of the caller's find record.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <deque>
 
@@ -41,6 +44,22 @@ bool Admitted(uint8_t attributes, uint8_t allowed, uint8_t required) {
     return (attributes & kSpecialBits & ~allowed) == 0 && (attributes & required) == required;
 }
 
+// The entry of a name in a directory that may be searched but not read:
+// the name itself, without an alias, since the names beside it are not
+// known; one the short family could not show is not there for it.
+bool UnlistedEntry(const std::string& hostDir, const std::string& name, bool shortFamily,
+                   std::vector<DirEntry>& entries) {
+    struct stat st {};
+    if (name == "." || name == ".." || (shortFamily && !IsValidShortName(name)) ||
+        lstat((hostDir + "/" + name).c_str(), &st) != 0)
+        return false;
+    DirEntry entry;
+    entry.longName = name;
+    entry.shortName = Capitals(name);
+    entries.assign(1, entry);
+    return true;
+}
+
 // The entries of the pattern's directory that match it, in listing order.
 int Collect(const char* pattern, uint8_t allowed, uint8_t required, bool shortFamily,
             std::vector<DirEntry>& found) {
@@ -54,11 +73,18 @@ int Collect(const char* pattern, uint8_t allowed, uint8_t required, bool shortFa
     if (error) return error == DOS_ERROR_INVALID_DRIVE ? error : DOS_ERROR_PATH_NOT_FOUND;
     std::vector<DirEntry> entries;
     std::string hostDir = HostPath(path);
-    if (!ListDirectory(hostDir, !path.parts.empty(), entries)) return DOS_ERROR_PATH_NOT_FOUND;
     // A plain name is looked up, not listed: it finds its entry whatever its
     // hidden attribute, as an open of that name would.  Patterns list, and
     // honour the search attributes.
     bool plainName = !HasWildcards(last);
+    if (!ListDirectory(hostDir, !path.parts.empty(), entries)) {
+        if (errno == EACCES && plainName && UnlistedEntry(hostDir, last, shortFamily, entries)) {
+            found = entries;
+            DescribeEntry(hostDir, found[0]);
+            return Admitted(found[0].attributes, allowed | DOS_ATTR_HIDDEN, required) ? 0 : DOS_ERROR_FILE_NOT_FOUND;
+        }
+        return errno == EMFILE || errno == ENFILE ? DOS_ERROR_TOO_MANY_FILES : DOS_ERROR_PATH_NOT_FOUND;
+    }
     if (plainName) allowed |= DOS_ATTR_HIDDEN;
     auto admit = [&](DirEntry& entry) {
         DescribeEntry(hostDir, entry);

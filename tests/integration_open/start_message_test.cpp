@@ -3,6 +3,7 @@
 #include "integration_search/ui_driver.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 
 #include "integration_open/child_process.h"
 #include "system/dos/host_dos.h"
@@ -23,9 +24,6 @@ protected:
         dir_.Write("closed/in.bin", "in");
         chmod((dir_.path() + "/closed").c_str(), 0000);
         mkfifo((dir_.path() + "/pipe").c_str(), 0644);
-        // Too long even with its directory given as an alias.
-        dir_.Mkdir("dddddddddd");
-        dir_.Write("dddddddddd/" + std::string(250, 'f'), "f");
     }
 
     ui::TempDir dir_;
@@ -43,7 +41,7 @@ TEST_F(StartMessage, SaysWhyTheNamedFileDidNotOpen) {
         {"pipe", "Not a regular file"},
         {"secret.bin", "Permission denied"},
         {"closed/in.bin", "Permission denied"},
-        {"dddddddddd/" + std::string(250, 'f'), "Name too long"},
+        {std::string(256, 'f'), "Name too long"},
     };
     for (const char* version : {"", "3.10"})
         for (const Case& c : cases) {
@@ -71,3 +69,29 @@ TEST_F(StartMessage, SaysWhyTheNamedFileDidNotOpen) {
 }
 
 }  // namespace
+
+TEST_F(StartMessage, TooManyOpenFilesSaysSo) {
+    for (const char* version : {"", "3.10"}) {
+        SCOPED_TRACE(version[0] ? "8.3 names" : "long names");
+        bool passed = PassesInChild([&] {
+            if (version[0]) setenv("QUILLON_WINVER", version, 1);
+            ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+            qsys::dos::InitializeFromHost();
+            ui::Session ui({"quillon"});
+            ui.Type("plain.bin");
+            // Every descriptor the process may have is taken (of a few).
+            struct rlimit limit {};
+            getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 256);
+            setrlimit(RLIMIT_NOFILE, &limit);
+            std::vector<int> taken;
+            for (int fd; (fd = dup(0)) >= 0;) taken.push_back(fd);
+            ui.Key(VK_RETURN, U'\r');
+            for (int fd : taken) close(fd);
+            EXPECT_LT(editor.fileHandle, 0);
+            auto shown = ui::Find(ui.driver(), "Too many open files");
+            EXPECT_TRUE(shown && shown->y == kStatusRow) << ui::Screen(ui.driver());
+        });
+        EXPECT_TRUE(passed);
+    }
+}

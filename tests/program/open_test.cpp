@@ -58,16 +58,37 @@ TEST_F(Opening, AWritableFileOpensForWritingAtItsStart) {
     EXPECT_EQ(buffer[4999], 4999 % 251);
 }
 
-TEST_F(Opening, NamesThatCannotBeOpenedLeaveNoFile) {
+TEST_F(Opening, ANameThatCannotBeOpenedKeepsTheOpenFileAndSaysWhy) {
     mkdir(Host("dir").c_str(), 0755);
     const std::string good = MakeFile("a.bin", Pattern(100));
-    for (std::string name : {std::string(""), Dos(Host("missing.bin")), Dos(Host("dir")), Dos(root) + "\\"}) {
-        OpenDocument(good.c_str());
-        ASSERT_GT(editor.fileHandle, 0);
-        OpenDocument(name.c_str());
-        SCOPED_TRACE(name);
-        ExpectNoFile();
+    const std::string other = MakeFile("b.bin", Pattern(20000));
+    struct Case {
+        std::string name;
+        int why;
+    } cases[] = {
+        {Dos(Host("missing.bin")), DOS_ERROR_FILE_NOT_FOUND},
+        {Dos(Host("dir")), DOS_ERROR_IS_DIRECTORY},
+        {Dos(root) + "\\", DOS_ERROR_IS_DIRECTORY},
+        {good + "\\", DOS_ERROR_NOT_DIRECTORY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenDocument(other.c_str());
+        LoadWindowAt(16384);
+        editor.topLine = 1100;
+        int handle = editor.fileHandle;
+        OpenDocument(c.name.c_str());
+        EXPECT_EQ(editor.openFailure, c.why);
+        EXPECT_EQ(editor.fileHandle, handle);
+        EXPECT_EQ(std::string(editor.fileName), other);
+        EXPECT_EQ(editor.fileSize, 20000);
+        EXPECT_EQ(editor.windowBase, 16384);
+        EXPECT_EQ(editor.topLine, 1100);
+        EXPECT_EQ(buffer[0], 16384 % 251);
     }
+    // The empty name leaves no file open.
+    OpenDocument("");
+    ExpectNoFile();
 }
 
 TEST_F(Opening, ReopeningTheOpenFileStartsAgainAtOffsetZero) {
@@ -134,8 +155,8 @@ TEST_F(Opening, AHiddenFileNamedOpensWhetherOrNotHiddenFilesAreShown) {
         EXPECT_EQ(editor.fileSize, 10);
         // A pipe (the system attribute) still opens nothing.
         OpenDocument(Dos(Host("pipe")).c_str());
-        ExpectNoFile();
         EXPECT_EQ(editor.openFailure, DOS_ERROR_NOT_REGULAR_FILE);
+        EXPECT_EQ(editor.fileSize, 10);
     }
     editor.showHidden = 0;
 }
