@@ -57,10 +57,15 @@ void ComposeTree(Window& w) {
         if (Window* c = FindWindowRecord(w.children[i])) ComposeTree(*c);
 }
 
+// The title shows the caption's cells: controls, bidirectional marks and
+// invalid bytes become U+FFFD there as they do on the screen.
 std::string SanitizedTitle(const std::string& text) {
     std::string out;
-    for (unsigned char c : text)
-        if (c >= 0x20 && c != 0x7F) out.push_back(static_cast<char>(c));
+    gdi::ForEachTextCell(text.c_str(), static_cast<int>(text.size()), [&](char32_t shown, size_t) {
+        unsigned char bytes[4];
+        int n = EncodeUtf8(shown, bytes);
+        out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
+    });
     return out;
 }
 

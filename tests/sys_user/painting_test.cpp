@@ -179,13 +179,15 @@ TEST_F(WmTest, CaptionIsCentredAndCutWithEllipsis) {
     EXPECT_EQ(driver.title(), longTitle);
 }
 
-TEST_F(WmTest, CaptionShowsControlCharactersAsReplacements) {
-    HWND hwnd = MakeMain("a\x1b]0;x\x07");
+TEST_F(WmTest, CaptionAndTitleShowControlsAndBidiMarksAsReplacements) {
+    // ESC, BEL, U+202E (right-to-left override) and a C1 control.
+    HWND hwnd = MakeMain("a\x1b]0;x\x07 \xE2\x80\xAEnib.exe \xC2\x9B");
     Pump();
     std::string row = driver.row(0);
     EXPECT_EQ(row.find('\x1b'), std::string::npos);
     EXPECT_EQ(row.find('\x07'), std::string::npos);
-    EXPECT_EQ(driver.title(), "a]0;x");
+    EXPECT_EQ(row.find("\xE2\x80\xAE"), std::string::npos);
+    EXPECT_EQ(driver.title(), "a\uFFFD]0;x\uFFFD \uFFFDnib.exe \uFFFD");
     (void)hwnd;
 }
 
