@@ -1,6 +1,8 @@
 // The process's entry: its options first, then the program on the terminal
 // driver.  Options that only print (help, version) never touch the terminal.
 #include <cstdio>
+#include <new>
+#include <system_error>
 
 #include "display/terminal_driver.h"
 #include "runtime/journal_commands.h"
@@ -89,5 +91,14 @@ int main(int argc, char** argv) {
     case qsys::ParsedArguments::Outcome::OpenFile:
         break;
     }
-    return RunOnTerminal(argc > 0 && argv[0] ? argv[0] : "quillon", parsed.file ? parsed.file->c_str() : nullptr);
+    // Too little memory to start (an address-space limit, say) ends with a
+    // line that says so; the driver has put the terminal back by then.
+    try {
+        return RunOnTerminal(argc > 0 && argv[0] ? argv[0] : "quillon", parsed.file ? parsed.file->c_str() : nullptr);
+    } catch (const std::bad_alloc&) {
+        std::fputs("quillon: not enough memory\n", stderr);
+    } catch (const std::system_error& error) {
+        std::fprintf(stderr, "quillon: cannot start: %s\n", error.what());
+    }
+    return 1;
 }
