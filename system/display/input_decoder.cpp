@@ -151,8 +151,16 @@ void InputDecoder::endQuietPaste(uint64_t nowMs) {
     }
 }
 
+// Esc, Esc [ and Esc O are what a key makes alone; so are they after an Esc.
 bool InputDecoder::pendingIsKeyAlone() const {
-    return !inPaste_ && (buffer_ == "\x1b" || buffer_ == "\x1b[" || buffer_ == "\x1bO");
+    if (inPaste_) return false;
+    std::string_view rest = withoutEscPrefix(buffer_);
+    return rest == "\x1b" || rest == "\x1b[" || rest == "\x1bO";
+}
+
+std::string_view InputDecoder::withoutEscPrefix(std::string_view bytes) {
+    if (bytes.size() >= 2 && bytes[0] == kEsc && bytes[1] == kEsc) bytes.remove_prefix(1);
+    return bytes;
 }
 
 void InputDecoder::advance(uint64_t nowMs) {
@@ -196,6 +204,11 @@ void InputDecoder::parse() {
 void InputDecoder::resolvePending() {
     std::string_view rest(buffer_);
     if (!inPaste_) {
+        // An Esc before an unfinished Esc, Esc [ or Esc O is a key of its own.
+        if (withoutEscPrefix(rest).size() < rest.size()) {
+            emitKey(VK_ESCAPE, ModNone);
+            rest.remove_prefix(1);
+        }
         if (rest == "\x1b") emitKey(VK_ESCAPE, ModNone);
         else if (rest == "\x1b[" || rest == "\x1bO") emitChar(static_cast<unsigned char>(rest[1]), ModAlt);
         // Anything else is a sequence cut short or a broken character: dropped.
@@ -249,12 +262,7 @@ InputDecoder::Parse InputDecoder::parseEscape() {
     unsigned char n = static_cast<unsigned char>(buffer_[pos_ + 1]);
     if (n == '[') return parseCsi();
     if (n == 'O') return parseSs3();
-    if (n == kEsc) {
-        // Esc pressed twice: the first is a key of its own.
-        emitKey(VK_ESCAPE, ModNone);
-        consume(1);
-        return Parse::Done;
-    }
+    if (n == kEsc) return parseEscPrefix();
     if (n < 0x80) {
         emitChar(n, ModAlt);
         consume(2);
@@ -264,6 +272,29 @@ InputDecoder::Parse InputDecoder::parseEscape() {
     if (step.kind == Utf8Step::Kind::Incomplete) return Parse::NeedMore;
     if (step.kind == Utf8Step::Kind::Char && !isC1(step.ch)) emitChar(step.ch, ModAlt);
     consume(1 + step.length);
+    return Parse::Done;
+}
+
+// Esc before a cursor or function key's sequence means Alt, as it does
+// before a letter: some terminals send Alt+F4 as Esc Esc [ 1 4 ~.  Before
+// anything else the first Esc is a key of its own (Esc pressed twice).
+InputDecoder::Parse InputDecoder::parseEscPrefix() {
+    if (pos_ + 2 >= buffer_.size()) return Parse::NeedMore;
+    const char introducer = buffer_[pos_ + 2];
+    if (introducer != '[' && introducer != 'O') {
+        emitKey(VK_ESCAPE, ModNone);
+        consume(1);
+        return Parse::Done;
+    }
+    const size_t start = pos_;
+    const size_t eventsBefore = events_.size();
+    consume(1);
+    if ((introducer == '[' ? parseCsi() : parseSs3()) == Parse::NeedMore) {
+        pos_ = start;
+        return Parse::NeedMore;
+    }
+    for (size_t i = eventsBefore; i < events_.size(); ++i)
+        if (events_[i].type == InputEvent::Type::Key) events_[i].mods |= ModAlt;
     return Parse::Done;
 }
 

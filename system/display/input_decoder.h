@@ -1,7 +1,7 @@
 // Turns the bytes a terminal sends into input events.  A pure function of the
 // bytes and the times they arrived: keys (UTF-8, control keys, cursor and
-// function keys with their modifiers), Alt+key versus a lone Esc by a short
-// delay, SGR mouse reports, focus reports and bracketed paste; and the
+// function keys with their modifiers; an Esc before any of them is Alt),
+// Alt+key versus a lone Esc by a short delay, SGR mouse reports, focus reports and bracketed paste; and the
 // terminal's answers to mode queries (DECRPM), which are not input but are
 // kept apart for the driver.  Anything it does not understand is dropped
 // whole, never passed on as typed text.
@@ -55,6 +55,7 @@ private:
     void parse();
     Parse parseOne();
     Parse parseEscape();
+    Parse parseEscPrefix();
     Parse parseCsi();
     Parse parseSs3();
     Parse parsePasted();
@@ -63,6 +64,8 @@ private:
     void resolvePending();
     void endQuietPaste(uint64_t nowMs);
     bool pendingIsKeyAlone() const;
+    // The bytes without the first of two Escs they start with.
+    static std::string_view withoutEscPrefix(std::string_view bytes);
     void emitChar(char32_t c, uint8_t mods);
     void emitKey(uint16_t vk, uint8_t mods);
     void consume(size_t n) { pos_ += n; }

@@ -102,6 +102,13 @@ TEST(InputDecoder, TableOfSequences) {
          {key(VK_UP, 0, ModShift), key(VK_DOWN, 0, ModAlt), key(VK_RIGHT, 0, ModCtrl),
           key(VK_LEFT, 0, ModShift | ModCtrl), key(VK_PRIOR, 0, ModCtrl), key(VK_F1, 0, ModShift)}},
         {"keypad enter", "\x1bOM", {key(VK_RETURN, '\r')}},
+        {"esc before a function key is alt", "\x1b\x1b[14~\x1b\x1bOS\x1b\x1b[1;5H\x1b\x1b[6~",
+         {key(VK_F4, 0, ModAlt), key(VK_F4, 0, ModAlt), key(VK_HOME, 0, ModAlt | ModCtrl), key(VK_NEXT, 0, ModAlt)}},
+        {"esc before a cursor key is alt", "\x1b\x1b[A\x1b\x1bOD", {key(VK_UP, 0, ModAlt), key(VK_LEFT, 0, ModAlt)}},
+        {"esc before esc and a letter", "\x1b\x1bx", {key(VK_ESCAPE, 0x1b), key('X', 'x', ModAlt)}},
+        {"esc before alt [ by time", "\x1b\x1b[", {key(VK_ESCAPE, 0x1b), key(0, '[', ModAlt)}},
+        {"esc esc esc", "\x1b\x1b\x1b", {key(VK_ESCAPE, 0x1b), key(VK_ESCAPE, 0x1b), key(VK_ESCAPE, 0x1b)}},
+        {"esc before a mouse report changes nothing", "\x1b\x1b[<0;1;1M", {mouse(T::MouseDown, 0, 0)}},
         {"mouse press release", "\x1b[<0;1;1M\x1b[<0;10;5m", {mouse(T::MouseDown, 0, 0), mouse(T::MouseUp, 9, 4)}},
         {"mouse right, modifiers", "\x1b[<2;3;4M\x1b[<20;3;4M",
          {mouse(T::MouseDown, 2, 3, 2), mouse(T::MouseDown, 2, 3, 0, ModShift | ModCtrl)}},
@@ -167,6 +174,15 @@ TEST(InputDecoder, EscThenLetterIsAltOnlyWithinTheDelay) {
     d.feed("\x1b", 300);
     d.feed("x", 400);
     EXPECT_EQ(drain(d), (std::vector{key(VK_ESCAPE, 0x1b), key('X', 'x')}));
+
+    // Esc Esc is two Escs once the delay is over; the rest of a function
+    // key read within it makes Alt and that key.
+    d.feed("\x1b\x1b", 500);
+    d.advance(525);
+    EXPECT_EQ(drain(d), (std::vector{key(VK_ESCAPE, 0x1b), key(VK_ESCAPE, 0x1b)}));
+    d.feed("\x1b\x1b[1", 600);
+    d.feed("4~", 700);
+    EXPECT_EQ(drain(d), (std::vector{key(VK_F4, 0, ModAlt)}));
 }
 
 TEST(InputDecoder, EscDelayFromEnvironment) {
