@@ -28,9 +28,21 @@ int DigitValue(char c, uint32_t base) {
     return value >= 0 && static_cast<uint32_t>(value) < base ? value : -1;
 }
 
-void GoTo(HWND dialog) {
+// Reads the field into gotoValue in the radix chosen.  A number that does
+// not fit 64 bits (or a text longer than gotoText holds) is refused with a
+// message, and the field keeps it, selected, for the user to mend.
+bool ReadField(HWND dialog) {
+    const HWND field = GetDlgItem(dialog, kField);
     GetDlgItemText(dialog, kField, editor.gotoText, kTextCapacity);
-    ParseGotoValue(editor.gotoRadix);
+    if (GetWindowTextLength(field) < kTextCapacity && ParseGotoValue(editor.gotoRadix)) return true;
+    MessageBox(dialog, "Error: The offset does not fit in 64 bits", editor.versionCaption, MB_OK | MB_ICONHAND);
+    SetFocus(field);
+    SendDlgItemMessage(dialog, kField, EM_SETSEL, 0, -1);
+    return false;
+}
+
+void GoTo(HWND dialog) {
+    if (!ReadField(dialog)) return;
     if (editor.gotoValue > editor.fileSize) editor.gotoValue = editor.fileSize;
     const FileOffset byte = editor.gotoValue == editor.fileSize ? editor.fileSize - 1 : editor.gotoValue;
     if (editor.editMode != 0 && editor.cursor >= 0) {
@@ -51,9 +63,11 @@ void GoTo(HWND dialog) {
 
 // A radix button was clicked: the number typed is shown in the new radix.
 void SwitchRadix(HWND dialog, int button) {
+    if (!ReadField(dialog)) {
+        CheckRadioButton(dialog, kHexButton, kOctButton, kHexButton + editor.gotoRadix);
+        return;
+    }
     CheckRadioButton(dialog, kHexButton, kOctButton, button);
-    GetDlgItemText(dialog, kField, editor.gotoText, kTextCapacity);
-    ParseGotoValue(editor.gotoRadix);
     editor.gotoRadix = static_cast<uint16_t>(button - kHexButton);
     FormatGotoValue(editor.gotoRadix);
     SetDlgItemText(dialog, kField, editor.gotoText);
@@ -62,9 +76,10 @@ void SwitchRadix(HWND dialog, int button) {
 }  // namespace
 
 // Hex and octal read plain digits; decimal reads an integer whose prefix
-// picks its base (0x hex, 0b binary, 0 octal).  The digits wrap in 64 bits;
-// a negative result, or no digit at all, gives 0.
-void ParseGotoValue(uint16_t radix) {
+// picks its base (0x hex, 0b binary, 0 octal).  False, with gotoValue left
+// as it was, when the digits do not fit 64 bits.  A negative number, or no
+// digit at all, gives 0; a value past the largest offset gives the largest.
+bool ParseGotoValue(uint16_t radix) {
     const char* p = editor.gotoText;
     while (IsBlank(*p)) ++p;
     bool negative = false;
@@ -85,10 +100,10 @@ void ParseGotoValue(uint16_t radix) {
 
     uint64_t value = 0;
     for (int digit; (digit = DigitValue(*p, base)) >= 0; ++p)
-        value = value * base + static_cast<uint64_t>(digit);
-    if (negative) value = 0u - value;
-    const int64_t result = static_cast<int64_t>(value);
-    editor.gotoValue = result < 0 ? 0 : result;
+        if (__builtin_mul_overflow(value, base, &value) || __builtin_add_overflow(value, digit, &value))
+            return false;
+    editor.gotoValue = negative ? 0 : value > INT64_MAX ? INT64_MAX : static_cast<FileOffset>(value);
+    return true;
 }
 
 void FormatGotoValue(uint16_t radix) {

@@ -110,7 +110,7 @@ struct EditorState {
 
     // Go to offset.
     FileOffset gotoValue = 0;
-    char gotoText[20] = {};
+    char gotoText[72] = {};      // room for a sign, a base prefix and 64 binary digits
     uint16_t gotoRadix = 0;      // 0 hex, 1 decimal, 2 octal
     uint8_t gotoMarked = 0;      // the mark is the byte gone to in view mode, until a scroll or a search
 

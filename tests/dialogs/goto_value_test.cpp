@@ -12,9 +12,8 @@ constexpr uint16_t kHex = 0, kDec = 1, kOct = 2;
 FileOffset Parse(uint16_t radix, const char* text) {
     if (text != editor.gotoText) strncpy(editor.gotoText, text, sizeof editor.gotoText - 1);
     editor.gotoText[sizeof editor.gotoText - 1] = '\0';
-    editor.gotoValue = 12345;   // must be overwritten in every case
-    ParseGotoValue(radix);
-    return editor.gotoValue;
+    editor.gotoValue = 12345;   // overwritten by every number that fits 64 bits
+    return ParseGotoValue(radix) ? editor.gotoValue : -1;
 }
 
 const char* Format(uint16_t radix, FileOffset value) {
@@ -26,10 +25,10 @@ const char* Format(uint16_t radix, FileOffset value) {
 struct ParseCase {
     uint16_t radix;
     const char* text;
-    FileOffset expected;
+    FileOffset expected;   // -1: refused, beyond 64 bits
 };
 
-TEST(GotoValue, ParsesEachRadixWithItsPrefixesSignAndWrapAround) {
+TEST(GotoValue, ParsesEachRadixWithItsPrefixesAndSignAndRefusesMoreThan64Bits) {
     const ParseCase cases[] = {
         {kHex, "1F", 31},
         {kHex, "1f", 31},
@@ -39,8 +38,10 @@ TEST(GotoValue, ParsesEachRadixWithItsPrefixesSignAndWrapAround) {
         {kHex, "100000000", 4294967296},
         {kHex, "7fffffff", 2147483647},
         {kHex, "7fffffffffffffff", INT64_MAX},
-        {kHex, "8000000000000000", 0},  // negative in 64 bits
-        {kHex, "10000000000000000", 0}, // the seventeenth digit wraps to 0
+        {kHex, "8000000000000000", INT64_MAX},   // past any file: its end
+        {kHex, "ffffffffffffffff", INT64_MAX},
+        {kHex, "10000000000000000", -1},         // a seventeenth digit
+        {kHex, "00000000000000000000001f", 31},  // leading zeros are no digits too many
         {kHex, " \t+ff", 255},
         {kHex, "", 0},
         {kHex, "g1", 0},
@@ -55,7 +56,14 @@ TEST(GotoValue, ParsesEachRadixWithItsPrefixesSignAndWrapAround) {
         {kDec, "\n\v\f\r 42", 42},
         {kDec, "+7", 7},
         {kDec, "4294967297", 4294967297},
+        {kDec, "9223372036854775807", INT64_MAX},
+        {kDec, "18446744073709551615", INT64_MAX},
+        {kDec, "18446744073709551616", -1},
         {kDec, "-9223372036854775807", 0},
+        {kDec, "-18446744073709551616", -1},
+        {kDec, "0x10000000000000000", -1},
+        {kDec, "0b1111111111111111111111111111111111111111111111111111111111111111", INT64_MAX},
+        {kDec, "0b10000000000000000000000000000000000000000000000000000000000000000", -1},
         {kDec, "0", 0},
         {kDec, "0x", 0},
         {kDec, "-", 0},
@@ -64,6 +72,9 @@ TEST(GotoValue, ParsesEachRadixWithItsPrefixesSignAndWrapAround) {
         {kOct, "8", 0},
         {kOct, "0777", 511},
         {kOct, "-1", 0},
+        {kOct, "777777777777777777777", INT64_MAX},
+        {kOct, "1777777777777777777777", INT64_MAX},
+        {kOct, "2000000000000000000000", -1},
     };
     for (const ParseCase& c : cases)
         EXPECT_EQ(Parse(c.radix, c.text), c.expected) << "radix " << c.radix << " text \"" << c.text << '"';
@@ -76,6 +87,7 @@ TEST(GotoValue, FormatsWithoutPrefixOrLeadingZeros) {
     EXPECT_STREQ(Format(kOct, 8), "10");
     EXPECT_STREQ(Format(kOct, 2147483647), "17777777777");
     EXPECT_STREQ(Format(kDec, INT64_MAX), "9223372036854775807");
+    EXPECT_STREQ(Format(kOct, INT64_MAX), "777777777777777777777");
 }
 
 TEST(GotoValue, SwitchingRadixKeepsTheNumber) {

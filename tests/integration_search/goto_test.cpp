@@ -30,7 +30,7 @@ TEST_F(Goto, ReadsTheOffsetInEachRadix) {
     } cases[] = {
         {0, "1F", 0x1F},
         {0, "0x10", 0},
-        {0, "0000000000000000001F", 1},   // the twentieth character is not read
+        {0, "0000000000000000001F", 0x1F},   // leading zeros are no digits too many
         {'d', "1000", 1000},
         {'d', "0x20", 0x20},
         {'d', "-5", 0},
@@ -44,6 +44,29 @@ TEST_F(Goto, ReadsTheOffsetInEachRadix) {
         EXPECT_EQ(editor.topLine, c.offset / 16) << c.text;
         EXPECT_EQ(editor.cursor, -1);
     }
+}
+
+// A number past 64 bits is not wrapped round to some other offset: the
+// box says why, and the dialog keeps the number, selected, to be mended.
+TEST_F(Goto, ANumberBeyond64BitsIsRefusedWithAMessage) {
+    Start(0x1000);
+    const std::string refusal = "Error: The offset does not fit in 64 bits";
+    ui_->Menu('f', 'g');
+    ui_->Type("10000000000000000");
+    ui_->Alt('d');   // not even converted
+    ASSERT_TRUE(ui::OnScreen(ui_->driver(), refusal)) << ui::Screen(ui_->driver());
+    ui_->Key(VK_RETURN, U'\r');
+    EXPECT_EQ(editor.gotoRadix, 0);
+    ui_->Alt('o');
+    ASSERT_TRUE(ui::OnScreen(ui_->driver(), refusal)) << ui::Screen(ui_->driver());
+    ui_->Key(VK_RETURN, U'\r');
+    EXPECT_FALSE(ui::OnScreen(ui_->driver(), refusal));
+    ASSERT_TRUE(ui::OnScreen(ui_->driver(), "position:")) << "the dialog stays";
+    EXPECT_EQ(editor.topLine, 0);
+    ui_->Type("20");   // replaces the selected number
+    ui_->Alt('o');
+    EXPECT_FALSE(ui::OnScreen(ui_->driver(), "position:"));
+    EXPECT_EQ(editor.topLine, 2);
 }
 
 TEST_F(Goto, EveryOpeningStartsInHexWithAnEmptyField) {
