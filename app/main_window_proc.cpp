@@ -67,6 +67,8 @@ const CommandEntry kCommandTable[] = {
     {201, FindCommand},
     {202, FindNextCommand},
     {203, StopSearchCommand},
+    {205, FindPreviousCommand},
+    {206, CountCommand},
     {204, ToggleEditMode},
 };
 

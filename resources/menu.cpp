@@ -15,6 +15,8 @@ const MenuItemTemplate kFileItems[] = {
 const MenuItemTemplate kSearchItems[] = {
     {MF_STRING, 201, "&Find", nullptr, 0},
     {MF_STRING, 202, "Find &Next     F3", nullptr, 0},
+    {MF_STRING, 205, "Find &Previous Shift+F3", nullptr, 0},
+    {MF_STRING, 206, "&Count", nullptr, 0},
     {MF_STRING, 203, "&Stop Search  ESC ", nullptr, 0},
 };
 
@@ -26,7 +28,7 @@ const MenuItemTemplate kHelpItems[] = {
 
 const MenuItemTemplate kBarItems[] = {
     {MF_POPUP, 0, "&File", kFileItems, 5},
-    {MF_POPUP, 0, "&Search", kSearchItems, 3},
+    {MF_POPUP, 0, "&Search", kSearchItems, 5},
     // A spacer of 24 blanks; choosing it does nothing.
     {MF_STRING, 0, "                        ", nullptr, 0},
     // Shows a bitmap from start-up on.
@@ -36,6 +38,7 @@ const MenuItemTemplate kBarItems[] = {
 
 const AcceleratorEntry kAccelerators[] = {
     {FVIRTKEY, VK_F3, 202},
+    {FVIRTKEY | FSHIFT, VK_F3, 205},   // Find Previous
     {FVIRTKEY, VK_ESCAPE, 203},
     {FVIRTKEY | FCONTROL, 'S', 101},   // Save
     {FVIRTKEY | FCONTROL, 'Q', 110},   // Exit: where the window manager takes Alt+F4
@@ -44,4 +47,4 @@ const AcceleratorEntry kAccelerators[] = {
 }  // namespace
 
 const MenuTemplate MainMenuTemplate = {kBarItems, 5};
-const AcceleratorTemplate MainAccelerators = {kAccelerators, 4};
+const AcceleratorTemplate MainAccelerators = {kAccelerators, 5};

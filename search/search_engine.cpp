@@ -159,6 +159,19 @@ void FindNextCommand(HWND window) {
     StartSearch(editor.searchStart);
 }
 
+// Back from the byte before the last match, or without one from the byte
+// before the top line.
+void FindPreviousCommand(HWND window) {
+    if (editor.fileSize == 0) return;
+    editor.searchStart = (editor.foundAt != -1 ? editor.foundAt : editor.topLine * 16) - 1;
+    StartSearchBackward(editor.searchStart);
+}
+
+void CountCommand(HWND window) {
+    if (editor.fileSize == 0) return;
+    StartCount();
+}
+
 void StopSearchCommand(HWND window) {
     if (!editor.searchRunning) return;
     editor.foundAt = -1;

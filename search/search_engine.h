@@ -7,6 +7,8 @@
 void FindCommand(HWND window);       // 201
 void FindNextCommand(HWND window);   // 202
 void StopSearchCommand(HWND window); // 203
+void FindPreviousCommand(HWND window);   // 205
+void CountCommand(HWND window);          // 206
 // Scans for editor.pattern (with its wildcards): the first match starting
 // at or after `offset`, the last one starting at or before `last`, or every
 // match in the file, counted.  Each ends through FinishSearch.

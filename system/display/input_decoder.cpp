@@ -110,6 +110,22 @@ uint16_t keyForTilde(int n) {
     }
 }
 
+// rxvt and the Linux console send Shift+F3 to Shift+F10 as CSI n ~ of
+// their own numbers (Shift+F1 and F2 are F11 and F12 there); 0 for others.
+uint16_t shiftedKeyForTilde(int n) {
+    switch (n) {
+    case 25: return VK_F3;
+    case 26: return VK_F4;
+    case 28: return VK_F5;
+    case 29: return VK_F6;
+    case 31: return VK_F7;
+    case 32: return VK_F8;
+    case 33: return VK_F9;
+    case 34: return VK_F10;
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 InputDecoder::InputDecoder(int escDelayMs) : escDelayMs_(escDelayMs < 0 ? 0 : escDelayMs) {}
@@ -364,6 +380,7 @@ void InputDecoder::interpretCsi(std::string_view body, char final) {
             return;
         }
         if (uint16_t vk = keyForTilde(n)) emitKey(vk, modsFromParam(p.value[1]));
+        else if (uint16_t shifted = shiftedKeyForTilde(n)) emitKey(shifted, ModShift | modsFromParam(p.value[1]));
         return;
     }
     if (final == 'Z' && p.count <= 1) {
@@ -376,6 +393,8 @@ void InputDecoder::interpretCsi(std::string_view body, char final) {
         events_.push_back(e);
         return;
     }
+    // CSI 1;2R is xterm's Shift+F3, and would be a cursor position report
+    // (row 1, column 2) had one been asked for: the driver never asks.
     if (uint16_t vk = keyForFinal(final)) {
         if (p.count <= 1 || p.value[0] <= 1) emitKey(vk, modsFromParam(p.value[1]));
     }

@@ -1,90 +1,10 @@
 // The search engine on real files, tick by tick, without a display: where it
 // finds a pattern, what it reports, and that no occurrence is passed over.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstring>
-#include <string>
-#include <vector>
-
-#include "document/open_document.h"
-#include "search/search_engine.h"
-#include "system/dos/host_dos.h"
+#include "search/engine_fixture.h"
 
 namespace {
 
-class Matcher : public testing::Test {
-protected:
-    void SetUp() override {
-        qsys::dos::InitializeFromHost();
-        editor.windowBuffer = buffer_;
-        editor.loadedBuffer = loaded_;
-        // A directory of its own: the file is opened by its 8.3 name, and
-        // the aliases of a shared directory change as others add files.
-        char templ[] = "/tmp/quillon_matcher_XXXXXX";
-        ASSERT_TRUE(mkdtemp(templ));
-        dir_ = templ;
-        hostPath_ = dir_ + "/data.bin";
-    }
-    void TearDown() override {
-        if (editor.fileHandle > 0) OpenDocument("");
-        unlink(hostPath_.c_str());
-        rmdir(dir_.c_str());
-    }
-
-    void Open(const std::vector<uint8_t>& bytes) {
-        FILE* f = fopen(hostPath_.c_str(), "wb");
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-        OpenDocument(DosPath().c_str());
-        ASSERT_GT(editor.fileHandle, 0);
-        ASSERT_EQ(editor.fileSize, static_cast<FileOffset>(bytes.size()));
-    }
-    // A file of zeros a search takes many ticks over, made as a hole.
-    void OpenSparse(FileOffset size) {
-        Open(std::vector<uint8_t>{});
-        ASSERT_EQ(truncate(hostPath_.c_str(), size), 0);
-        OpenDocument(DosPath().c_str());
-        ASSERT_EQ(editor.fileSize, size);
-    }
-    std::string DosPath() const {
-        std::string dos = "C:" + hostPath_;
-        for (char& c : dos)
-            if (c == '/') c = '\\';
-        return dos;
-    }
-    void Open(const std::string& text) { Open(std::vector<uint8_t>(text.begin(), text.end())); }
-
-    void SetPattern(const std::string& bytes, bool ignoreCase = false) {
-        memcpy(editor.pattern, bytes.data(), bytes.size());
-        memset(editor.patternAnyBits, 0, sizeof editor.patternAnyBits);
-        editor.patternLength = static_cast<int16_t>(bytes.size());
-        editor.ignoreCase = ignoreCase;
-    }
-
-    // Runs the search to its end, as the message loop would.
-    FileOffset RunFrom(FileOffset start) {
-        editor.searchStart = start;
-        StartSearch(start);
-        return Finish();
-    }
-    FileOffset Finish() {
-        for (int ticks = 0; editor.searchRunning && ticks < 100000; ++ticks) SearchTick();
-        EXPECT_FALSE(editor.searchRunning);
-        return editor.foundAt;
-    }
-    FileOffset FindNext() {
-        FindNextCommand(editor.mainWindow);
-        return Finish();
-    }
-
-    uint8_t buffer_[kWindowSize];
-    uint8_t loaded_[kWindowSize];
-    std::string dir_;
-    std::string hostPath_;
-};
+using Matcher = EngineOnAFile;
 
 TEST_F(Matcher, FindsFirstOccurrenceAfterAPartialMatch) {
     struct Case {
@@ -116,6 +36,38 @@ TEST_F(Matcher, FindNextStartsOneByteAfterTheLastMatch) {
     EXPECT_EQ(FindNext(), -1);
     EXPECT_STREQ(editor.statusMessage, "Not found");
     EXPECT_FALSE(editor.findNextEnabled);
+}
+
+TEST_F(Matcher, FindPreviousGoesBackFromTheMatchOrTheTopLine) {
+    Open("aaa.............aa");
+    SetPattern("aa");
+    EXPECT_EQ(RunFrom(0), 0);
+    EXPECT_EQ(FindNext(), 1);
+    EXPECT_EQ(FindPrevious(), 0);
+    EXPECT_STREQ(editor.statusMessage, "Found at: 0");
+    EXPECT_EQ(editor.topLine, 0);
+    EXPECT_EQ(FindPrevious(), -1);   // nothing starts before the first byte
+    EXPECT_STREQ(editor.statusMessage, "Not found");
+    EXPECT_FALSE(editor.findNextEnabled);
+
+    // Without a match it looks before the top line, which shows 16 and 17.
+    editor.topLine = 1;
+    EXPECT_EQ(FindPrevious(), 1);
+}
+
+TEST_F(Matcher, CountsEveryMatchOverlapsIncluded) {
+    Open("aaaa aAaa");
+    SetPattern("aa");
+    EXPECT_EQ(Count(), 4);
+    EXPECT_STREQ(editor.statusMessage, "4 matches");
+    SetPattern("aA", true);
+    EXPECT_EQ(Count(), 6);
+    SetPattern(" ");
+    EXPECT_EQ(Count(), 1);
+    EXPECT_STREQ(editor.statusMessage, "1 match");
+    SetPattern("b");
+    EXPECT_EQ(Count(), 0);
+    EXPECT_STREQ(editor.statusMessage, "0 matches");
 }
 
 TEST_F(Matcher, MatchSpanningTheWindowBoundaryReportsItsFirstByte) {

@@ -101,6 +101,11 @@ TEST(InputDecoder, TableOfSequences) {
         {"modifier parameters", "\x1b[1;2A\x1b[1;3B\x1b[1;5C\x1b[1;6D\x1b[5;5~\x1b[1;2P",
          {key(VK_UP, 0, ModShift), key(VK_DOWN, 0, ModAlt), key(VK_RIGHT, 0, ModCtrl),
           key(VK_LEFT, 0, ModShift | ModCtrl), key(VK_PRIOR, 0, ModCtrl), key(VK_F1, 0, ModShift)}},
+        // xterm (CSI and SS3), VT220-style, rxvt and the console; a report
+        // of the cursor at row 5 is no key.
+        {"shift f3 forms", "\x1b[1;2R\x1bO2R\x1b[13;2~\x1b[25~\x1b[34~\x1b[25;5~\x1b[5;10R",
+         {key(VK_F3, 0, ModShift), key(VK_F3, 0, ModShift), key(VK_F3, 0, ModShift), key(VK_F3, 0, ModShift),
+          key(VK_F10, 0, ModShift), key(VK_F3, 0, ModShift | ModCtrl)}},
         {"keypad enter", "\x1bOM", {key(VK_RETURN, '\r')}},
         {"esc before a function key is alt", "\x1b\x1b[14~\x1b\x1bOS\x1b\x1b[1;5H\x1b\x1b[6~",
          {key(VK_F4, 0, ModAlt), key(VK_F4, 0, ModAlt), key(VK_HOME, 0, ModAlt | ModCtrl), key(VK_NEXT, 0, ModAlt)}},
