@@ -19,17 +19,10 @@ constexpr FileOffset kLast = kSize - 1;
 class CursorKeys : public ProgramTest {
 protected:
     void Edit(FileOffset at, FileOffset top, uint8_t mode = 1, int columns = 100) {
-        MakeWindow();
-        editor.mainWindow = window;
-        OpenFile("a.bin", Pattern(kSize));
-        SetGeometry(kRows, columns);
-        ComputeScrollRanges();
+        EditFile(kSize, at, mode, kRows, columns);
         editor.topLine = top;
         SetScrollPos(window, SB_VERT, ScrollPosFor(top), TRUE);
         if (!WindowCoversPage(top * 16, kRows)) LoadWindowAt(top * 16);   // as a paint would
-        editor.editMode = mode;
-        editor.cursor = editor.markStart = at;
-        editor.markLength = 1;
         editor.nibble = 1;   // a high digit typed: every move starts afresh
         PaintsSince();
     }

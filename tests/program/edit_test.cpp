@@ -13,15 +13,7 @@ class Editing : public ProgramTest {
 protected:
     // A file in edit mode with the cursor at `at`, in a page of `rows` rows.
     void Edit(size_t size, FileOffset at, uint8_t mode = 1, int rows = 30) {
-        MakeWindow();
-        editor.mainWindow = window;
-        OpenFile("a.bin", Pattern(size));
-        SetGeometry(rows);
-        ComputeScrollRanges();
-        editor.editMode = mode;
-        editor.cursor = editor.markStart = at;
-        editor.markLength = 1;
-        editor.nibble = 0;
+        EditFile(size, at, mode, rows);
         PaintsSince();
     }
     static uint8_t At(FileOffset offset) { return editor.windowBuffer[offset - editor.windowBase]; }

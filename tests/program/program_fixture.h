@@ -22,6 +22,7 @@
 #include "state/editor_state.h"
 #include "support/test_files.h"
 #include "user/window_system.h"
+#include "view/scrolling.h"
 
 class ProgramTest : public testing::Test {
 protected:
@@ -114,6 +115,20 @@ protected:
         ShowWindow(window, SW_SHOW);
         UpdateWindow(window);
         return window;
+    }
+    // A file of `size` counting bytes in edit mode, on a window of its own
+    // with the geometry of `rows` text rows: the cursor at `at` with its
+    // mark, the view at the top.
+    void EditFile(size_t size, FileOffset at, uint8_t mode, int rows, int columns = 100) {
+        MakeWindow();
+        editor.mainWindow = window;
+        OpenFile("a.bin", Pattern(size));
+        SetGeometry(rows, columns);
+        ComputeScrollRanges();
+        editor.editMode = mode;
+        editor.cursor = editor.markStart = at;
+        editor.markLength = 1;
+        editor.nibble = 0;
     }
     // Paints that the calls since the last one asked for.
     int PaintsSince() {
