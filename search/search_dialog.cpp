@@ -21,10 +21,13 @@ constexpr UINT kFindNextItem = 202;
 // Set while the dialog itself fills the field: that is no edit by the user.
 bool fillingField = false;
 
-int HexDigitValue(char c) {
+// A hex digit's value, kWildDigit for the wildcard '?', else -1.
+constexpr int kWildDigit = 16;
+int PatternDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c == '?') return kWildDigit;
     return -1;
 }
 
@@ -41,9 +44,10 @@ void StoreRequest(HWND dialog, uint8_t request) {
     if (editor.searchFlags & kSearchText) {
         size_t length = strlen(editor.searchText);
         memcpy(editor.pattern, editor.searchText, length);
+        memset(editor.patternAnyBits, 0, length);
         editor.patternLength = static_cast<int16_t>(length);
     } else {
-        editor.patternLength = ParseHexBytes(editor.pattern, editor.searchText);
+        editor.patternLength = ParseHexPattern(editor.pattern, editor.patternAnyBits, editor.searchText);
         editor.ignoreCase = 0;
     }
     editor.searchRequest = request;
@@ -56,28 +60,38 @@ void StoreRequest(HWND dialog, uint8_t request) {
 
 }  // namespace
 
-// Each run of hex digits gives a byte for every two digits from its start;
-// an odd last digit gives a byte of its own value.  Anything else separates
-// runs and adds nothing.
-int16_t ParseHexBytes(uint8_t* out, const char* text) {
+// Each run of hex digits and wildcards gives a byte for every two of them
+// from its start; an odd last one gives a byte of its own, a digit its
+// value and a wildcard any byte.  Anything else separates runs and adds
+// nothing.
+int16_t ParseHexPattern(uint8_t* out, uint8_t* anyBits, const char* text) {
     int16_t count = 0;
+    bool anyExact = false;
     int i = 0;
     while (text[i] != '\0') {
-        int high = HexDigitValue(text[i]);
+        const int high = PatternDigitValue(text[i]);
         if (high < 0) {
             ++i;
             continue;
         }
-        int low = HexDigitValue(text[i + 1]);
+        const int low = PatternDigitValue(text[i + 1]);
+        uint8_t value, any;
         if (low < 0) {
-            out[count++] = static_cast<uint8_t>(high);
+            value = high == kWildDigit ? 0 : static_cast<uint8_t>(high);
+            any = high == kWildDigit ? 0xFF : 0;
             ++i;
         } else {
-            out[count++] = static_cast<uint8_t>(high * 16 + low);
+            value = static_cast<uint8_t>((high == kWildDigit ? 0 : high) * 16 + (low == kWildDigit ? 0 : low));
+            any = static_cast<uint8_t>((high == kWildDigit ? 0xF0 : 0) | (low == kWildDigit ? 0x0F : 0));
             i += 2;
         }
+        out[count] = value;
+        anyBits[count] = any;
+        anyExact = anyExact || any != 0xFF;
+        ++count;
     }
-    return count;
+    // Wildcards alone would match everywhere: taken as no pattern at all.
+    return anyExact ? count : 0;
 }
 
 BOOL CALLBACK SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -214,6 +214,26 @@ TEST_F(Search, DialogStoresModeAtOnceAndTheRestOnlyWithFind) {
     EXPECT_EQ(editor.foundAt, 0);
 }
 
+TEST_F(Search, HexWildcardsMatchAnyDigitOrByte) {
+    Start(std::vector<uint8_t>{0x41, 0x00, 0x52, 0x41, 0x07, 0x43, 0x41, 0xFF, 0x4E, 0x41});
+    OpenFind();
+    ui_->Type("41 ?? 4?");
+    ui_->Alt('f');
+    EXPECT_EQ(editor.foundAt, 3);   // 41 00 52 fails on 52
+    EXPECT_EQ(editor.markLength, 3);
+    ui_->Key(VK_F3);
+    EXPECT_EQ(editor.foundAt, 6);
+    ui_->Key(VK_F3);
+    EXPECT_EQ(editor.foundAt, -1);   // the last 41 has no two bytes after it
+
+    // Wildcards alone are no pattern: nothing is found.
+    OpenFind();
+    ui_->Type("?? ??");
+    ui_->Alt('f');
+    EXPECT_EQ(editor.patternLength, 0);
+    EXPECT_NE(StatusRow().find("Not found"), std::string::npos) << StatusRow();
+}
+
 TEST_F(Search, TypingIntoTheReopenedDialogReplacesTheLastText) {
     Start(std::vector<uint8_t>{'a', 'b', 'c', 'd'});
     FindText("ab");
