@@ -17,6 +17,8 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 // The device context of the paint in progress; DrawLine and DrawLineSpan
 // draw into it.
 HDC paintDc = nullptr;
+// Whether the caret belongs to the window being painted.
+bool caretIsOurs = false;
 
 // The largest offset an addition may reach: offsets near the end of the
 // largest file must not wrap round.
@@ -74,7 +76,7 @@ void HighlightSpan(int16_t row, FileOffset lineStart, FileOffset lineEnd) {
 
 void PlaceCaret(int16_t row, FileOffset lineStart, FileOffset lineEnd) {
     int16_t col;
-    if (editor.cursor < 0 || !CursorOnLine(lineStart, lineEnd, &col)) return;
+    if (!caretIsOurs || editor.cursor < 0 || !CursorOnLine(lineStart, lineEnd, &col)) return;
     const int y = row * editor.charHeight + editor.charHeight - 1;
     if (editor.editMode == 1)
         SetCaretPos((HexColumn() + 3 * col + editor.nibble - editor.hScroll) * editor.charWidth, y);
@@ -118,7 +120,7 @@ void DrawPage() {
 
     // Without a cursor the caret waits left of the page, off the screen,
     // not where the last cursor was.
-    if (editor.cursor < 0) SetCaretPos(-2 * editor.charWidth, 0);
+    if (caretIsOurs && editor.cursor < 0) SetCaretPos(-2 * editor.charWidth, 0);
     SetBkMode(paintDc, OPAQUE);
     int64_t j = editor.screenTop - editor.windowBase;
     for (int16_t k = 0; k < editor.pageLines && editor.screenTop < editor.fileSize; ++k, j += 16) {
@@ -141,6 +143,9 @@ void DrawPage() {
 
 void PaintView(HWND window) {
     PAINTSTRUCT ps;
+    // The window has a caret only while it has the focus; otherwise the one
+    // caret is another's (a dialog's field), and stays where that put it.
+    caretIsOurs = GetFocus() == window;
     paintDc = BeginPaint(window, &ps);
     DrawPage();
     EndPaint(window, &ps);

@@ -125,5 +125,28 @@ TEST_F(Keyboard, CtrlQAsksAndQuitsOfferingTheEdits) {
     EXPECT_EQ(ReadHost("a.bin"), expected);
 }
 
+// The main window repainting under a dialog (here after a resize) leaves
+// the caret in the dialog's field, in edit mode with a cursor and without.
+TEST_F(Keyboard, ARepaintUnderADialogLeavesItsCaretAlone) {
+    Start({MakeFile("a.bin", Pattern(5000))});
+    for (bool cursor : {true, false}) {
+        SCOPED_TRACE(cursor);
+        if (cursor) ToggleMode();
+        else ClickCell(99, 2);   // the scroll bar takes the cursor away
+        Alt('F');
+        Key('G', U'g');
+        Type("12");
+        const auto inField = driver().cursor();
+        ASSERT_TRUE(inField.visible);
+        driver().pushResize(100, 39);
+        Idle();
+        EXPECT_TRUE(driver().cursor().visible);
+        EXPECT_EQ(driver().cursor().x, inField.x);
+        Esc();
+        driver().pushResize(100, 40);
+        Idle();
+    }
+}
+
 }  // namespace
 }  // namespace quillon_test
