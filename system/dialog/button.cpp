@@ -1,5 +1,6 @@
 // The BUTTON class: push buttons (plain and default), check boxes and radio
 // buttons (plain and automatic) and group boxes.
+#include <algorithm>
 #include <string>
 
 #include "dialog/control_common.h"
@@ -40,29 +41,33 @@ void Click(HWND hwnd) {
     NotifyParent(hwnd, BN_CLICKED);
 }
 
+// One row, centred in the button's rows (the others are the dialog's face):
+// brackets at its two ends, the label centred between them.
 void PaintPush(HWND hwnd, HDC hdc, const ButtonState& state, CellExtent size, bool focused) {
     COLORREF face = GetSysColor(COLOR_BTNFACE);
     const auto [text, attr] = TextLookOf(hwnd, GetSysColor(COLOR_BTNTEXT));
-    FillCells(hdc, 0, 0, size.cols, size.rows, face);
+    const int row = size.rows / 2;
+    FillCells(hdc, 0, 0, size.cols, size.rows, GetSysColor(COLOR_WINDOW));
+    FillCells(hdc, 0, row, size.cols, 1, face);
     std::string label = WindowTextOf(hwnd);
-    int labelCols = LabelWidth(label);
     bool isDefault = EffectiveDefaultButton(GetParent(hwnd)) == hwnd;
     bool bracketed = IsWindowEnabled(hwnd) || GreyedButtonsBracketed();
     const char* open = !bracketed ? " " : isDefault ? "<" : "[";
     const char* close = !bracketed ? " " : isDefault ? ">" : "]";
-    int pad = labelCols + 4 <= size.cols ? 1 : 0;
-    int total = labelCols + 2 + 2 * pad;
-    int col = total < size.cols ? (size.cols - total) / 2 : 0;
-    int row = (size.rows - 1) / 2;
-    COLORREF labelFg = text, labelBg = face;
+    const int inside = std::max(0, size.cols - 2);
+    const int labelCols = std::min(LabelWidth(label), inside);
+    const int labelCol = 1 + (inside - labelCols) / 2;
     if (focused || state.pressed) {
-        labelFg = GetSysColor(COLOR_HIGHLIGHTTEXT);
-        labelBg = GetSysColor(COLOR_HIGHLIGHT);
+        // The label and a blank either side of it, where there is room.
+        int from = std::max(1, labelCol - 1), to = std::min(size.cols - 1, labelCol + labelCols + 1);
+        FillCells(hdc, from, row, to - from, 1, GetSysColor(COLOR_HIGHLIGHT));
+        LabelCells(hdc, labelCol, row, labelCols, label, GetSysColor(COLOR_HIGHLIGHTTEXT),
+                   GetSysColor(COLOR_HIGHLIGHT), false, attr);
+    } else {
+        LabelCells(hdc, labelCol, row, labelCols, label, text, face, false, attr);
     }
-    TextCells(hdc, col, row, open, text, face);
-    FillCells(hdc, col + 1, row, labelCols + 2 * pad, 1, labelBg);
-    LabelCells(hdc, col + 1 + pad, row, size.cols - col - 2 - pad, label, labelFg, labelBg, false, attr);
-    if (col + total <= size.cols) TextCells(hdc, col + total - 1, row, close, text, face);
+    TextCells(hdc, 0, row, open, text, face);
+    if (size.cols > 1) TextCells(hdc, size.cols - 1, row, close, text, face);
 }
 
 void PaintCheck(HWND hwnd, HDC hdc, const ButtonState& state, CellExtent size, bool focused) {
@@ -72,6 +77,7 @@ void PaintCheck(HWND hwnd, HDC hdc, const ButtonState& state, CellExtent size, b
     int row = (size.rows - 1) / 2;
     bool radio = IsRadioKind(ButtonKind(hwnd));
     std::string mark = radio ? (state.check ? "(*)" : "( )") : (state.check ? "[X]" : "[ ]");
+    if (!IsWindowEnabled(hwnd) && !GreyedMarksBracketed()) mark.front() = mark.back() = ' ';
     TextCells(hdc, 0, row, mark, text, back, attr);
     std::string label = WindowTextOf(hwnd);
     COLORREF fg = text, bg = back;

@@ -202,16 +202,19 @@ void Paint(HWND hwnd, const ComboState& s) {
     if (hdc) {
         CellExtent size = ClientCells(hwnd);
         bool focused = GetFocus() == hwnd;
-        FieldLook look = FieldLookFor(COLOR_WINDOW);
+        FieldLook look = FieldLookNow();
         COLORREF back = focused ? look.selBack : look.back;
         const auto [fore, attr] = TextLookOf(hwnd, focused ? look.selFore : look.fore);
-        int textCols = std::max(0, size.cols - 1);
+        // The drop button: "[↓]", or the arrow alone in a box too narrow for it.
+        const char* button = size.cols >= 5 ? "[↓]" : "↓";
+        const int buttonCols = CellWidth(button);
+        int textCols = std::max(0, size.cols - buttonCols);
         FillFieldCells(hdc, 0, 0, textCols, size.rows, focused ? look.selFore : look.fore, back);
         if (s.list.valid(s.selected)) {
             const std::string& item = s.list.items[static_cast<size_t>(s.selected)];
             TextCells(hdc, 0, 0, std::string_view(item.data(), OffsetOfColumn(item, textCols)), fore, back, attr);
         }
-        TextCells(hdc, size.cols - 1, 0, "↓", GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE));
+        TextCells(hdc, textCols, 0, button, GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE));
     }
     EndPaint(hwnd, &ps);
 }

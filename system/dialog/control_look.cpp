@@ -14,10 +14,11 @@ constexpr COLORREF kEightColorField = RGB(0, 128, 128);
 
 }  // namespace
 
-FieldLook FieldLookFor(int ground) {
-    FieldLook look{GetSysColor(COLOR_WINDOWTEXT), GetSysColor(ground),
+FieldLook FieldLookNow() {
+    // An unfocused list's selection: the shadow of the field's grey.
+    FieldLook look{GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_BTNFACE),
                    GetSysColor(COLOR_HIGHLIGHTTEXT), GetSysColor(COLOR_HIGHLIGHT),
-                   GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE), display::AttrNone};
+                   GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNSHADOW), display::AttrNone};
     switch (user::DisplayColorDepth()) {
     case ColorDepth::Eight:
         look.back = kEightColorField;
@@ -39,11 +40,13 @@ FieldLook FieldLookFor(int ground) {
 }
 
 TextLook TextLookOf(HWND control, COLORREF enabledFore) {
-    if (IsWindowEnabled(control)) return {enabledFore, display::AttrNone};
+    if (IsWindowEnabled(control)) return {enabledFore, user::EnabledTextBold() ? display::AttrBold : display::AttrNone};
     const bool dim = user::DisplayColorDepth() == ColorDepth::None;
     return {GetSysColor(COLOR_GRAYTEXT), dim ? display::AttrDim : display::AttrNone};
 }
 
 bool GreyedButtonsBracketed() { return user::DisplayColorDepth() != ColorDepth::None; }
+
+bool GreyedMarksBracketed() { return !user::EnabledTextBold(); }
 
 }  // namespace qsys::dialog

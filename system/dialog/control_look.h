@@ -1,9 +1,10 @@
 // The colours and attributes of the controls' parts on the display in use.
-// With sixteen colours or more they are the system colours.  With eight,
-// window white and button grey are the same colour, so fields (edit fields,
-// lists, combo boxes) get a ground of their own; with none, fields are shown
-// in reverse video, an unfocused list's selection underlined and greyed text
-// dim, and a greyed push button loses its brackets.
+// Fields (edit fields, lists, combo boxes) have a ground of their own at
+// every depth, so that they stand apart from the dialog's white face: button
+// grey with sixteen colours or more; with eight, where white and grey are
+// one colour, teal; with none, reverse video, an unfocused list's selection
+// underlined.  Greyed text is dim where the terminal has dim and no colours;
+// where it has neither, a greyed control drops its brackets.
 #pragma once
 
 #include <qwin.h>
@@ -19,8 +20,7 @@ struct FieldLook {
     uint8_t idleAttr;               // attributes of that selection
 };
 
-// ground: the field's ground with many colours (COLOR_WINDOW or COLOR_BTNFACE).
-FieldLook FieldLookFor(int ground);
+FieldLook FieldLookNow();
 
 // A control's text: enabledFore while it is enabled, greyed (COLOR_GRAYTEXT,
 // and dim where there is no colour) while not.
@@ -32,5 +32,8 @@ TextLook TextLookOf(HWND control, COLORREF enabledFore);
 
 // False where a greyed push button is drawn without brackets.
 bool GreyedButtonsBracketed();
+// False where a greyed check box or radio button shows its mark without
+// brackets: where neither colour nor dim tells it from an enabled one.
+bool GreyedMarksBracketed();
 
 }  // namespace qsys::dialog

@@ -53,28 +53,50 @@ CellRect CellRectOf(HWND control) {
             (rc.bottom - rc.top) / cell.height};
 }
 
+// A field that a label in front of it runs into (the label's proportional
+// text fitted in front of it, ours does not) gives up the cells the label
+// needs when it keeps at least twice as many.
+bool YieldsToLabel(HWND label, HWND next, int shortfall, int nextCols) {
+    bool leftLabel = IsClass(label, "STATIC") && (StyleOf(label) & 0x0F) == SS_LEFT;
+    bool field = IsClass(next, "EDIT") || IsClass(next, "COMBOBOX");
+    return leftLabel && field && nextCols - shortfall >= 2 * shortfall;
+}
+
 // A label that does not fit its rounded width runs on to its right, into
 // free space only: up to the next control on the same rows or the edge.
 void RunOnLabels(DialogState& state, int clientCols) {
     std::vector<CellRect> rects;
     for (HWND c : state.controls) rects.push_back(CellRectOf(c));
     CellSize cell = CharCell();
+    auto move = [&](size_t i) {
+        const CellRect& r = rects[i];
+        MoveWindow(state.controls[i], r.col * cell.width, r.row * cell.height, r.cols * cell.width,
+                   r.rows * cell.height, FALSE);
+    };
     for (size_t i = 0; i < state.controls.size(); ++i) {
         int wanted = WantedCols(state.controls[i]);
         CellRect& r = rects[i];
         if (wanted <= r.cols) continue;
         int limit = clientCols;
+        size_t next = rects.size();
         for (size_t j = 0; j < rects.size(); ++j) {
             const CellRect& o = rects[j];
             if (j == i || o.col <= r.col) continue;
             bool rowsMeet = o.row < r.row + r.rows && r.row < o.row + o.rows;
-            if (rowsMeet) limit = std::min(limit, o.col);
+            if (rowsMeet && o.col < limit) limit = o.col, next = j;
+        }
+        int shortfall = r.col + wanted - limit;
+        if (shortfall > 0 && next < rects.size() &&
+            YieldsToLabel(state.controls[i], state.controls[next], shortfall, rects[next].cols)) {
+            rects[next].col += shortfall;
+            rects[next].cols -= shortfall;
+            move(next);
+            limit += shortfall;
         }
         int cols = std::min(wanted, limit - r.col);
         if (cols <= r.cols) continue;
         r.cols = cols;
-        MoveWindow(state.controls[i], r.col * cell.width, r.row * cell.height, r.cols * cell.width,
-                   r.rows * cell.height, FALSE);
+        move(i);
     }
 }
 

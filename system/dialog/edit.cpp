@@ -126,7 +126,7 @@ void Paint(HWND hwnd, const EditState& s) {
     HDC hdc = BeginPaint(hwnd, &ps);
     if (hdc) {
         CellExtent size = ClientCells(hwnd);
-        FieldLook look = FieldLookFor(COLOR_BTNFACE);
+        FieldLook look = FieldLookNow();
         COLORREF back = look.back;
         const auto [fore, attr] = TextLookOf(hwnd, look.fore);
         FillFieldCells(hdc, 0, 0, size.cols, size.rows, look.fore, back);

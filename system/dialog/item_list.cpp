@@ -54,7 +54,7 @@ int ItemList::copyTo(int index, char* buffer) const {
 
 void PaintItems(HDC hdc, const ItemList& list, int top, int selected, int col, int row, int cols,
                 int rows, bool focused) {
-    FieldLook look = FieldLookFor(COLOR_WINDOW);
+    FieldLook look = FieldLookNow();
     COLORREF back = look.back, fore = look.fore;
     COLORREF hiBack = focused ? look.selBack : look.idleBack;
     COLORREF hiFore = focused ? look.selFore : look.idleFore;

@@ -145,6 +145,9 @@ public:
     // back by presentLater() has not been presented.
     virtual bool framePending() const { return false; }
     virtual ColorDepth colorDepth() const { return ColorDepth::Palette256; }
+    // The cell attributes (CellAttr bits) the display shows: drawing code
+    // marks greyed items otherwise where there is no dim.
+    virtual uint8_t attributes() const { return AttrBold | AttrUnderline | AttrDim | AttrReverse; }
 };
 
 }  // namespace qsys::display

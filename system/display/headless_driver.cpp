@@ -82,6 +82,16 @@ void HeadlessDriver::setColorDepth(ColorDepth depth) {
     depth_ = depth;
 }
 
+uint8_t HeadlessDriver::attributes() const {
+    std::lock_guard lock(mutex_);
+    return attributes_;
+}
+
+void HeadlessDriver::setAttributes(uint8_t attributes) {
+    std::lock_guard lock(mutex_);
+    attributes_ = attributes;
+}
+
 uint64_t HeadlessDriver::nowMs() const {
     std::lock_guard lock(mutex_);
     return clock_;

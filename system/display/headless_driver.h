@@ -34,6 +34,7 @@ public:
     // Frames are written the moment they are presented.
     uint64_t lastFrameMs() const override;
     ColorDepth colorDepth() const override;
+    uint8_t attributes() const override;
 
     // --- test side
     // A pushed event counts as typed after the last frame the program
@@ -57,6 +58,7 @@ public:
     bool waitIdle(int realTimeoutMs = 5000);
     void setAutoClock(bool on);                        // default on
     void setColorDepth(ColorDepth depth);              // default Palette256
+    void setAttributes(uint8_t attributes);            // CellAttr bits; default all
     void advanceClock(uint64_t ms);
     // What the program last presented (and the title it set).
     Screen screen() const;
@@ -90,6 +92,7 @@ private:
     bool shutDown_ = false;
     int presents_ = 0;
     ColorDepth depth_ = ColorDepth::Palette256;
+    uint8_t attributes_ = AttrBold | AttrUnderline | AttrDim | AttrReverse;
 };
 
 }  // namespace qsys::display

@@ -520,6 +520,12 @@ bool TerminalDriver::waitEventUs(InputEvent& event, int64_t timeoutUs) {
     }
 }
 
+uint8_t TerminalDriver::attributes() const {
+    const TerminalFeatures& f = state_->terminal.features;
+    return static_cast<uint8_t>((f.bold ? AttrBold : 0) | (f.underline ? AttrUnderline : 0) | (f.dim ? AttrDim : 0) |
+                                (f.reverse ? AttrReverse : 0));
+}
+
 uint64_t TerminalDriver::nowMs() const { return monotonicMs(); }
 
 uint64_t TerminalDriver::nowUs() const { return monotonicUs(); }

@@ -43,6 +43,7 @@ public:
     bool framePending() const override;
     void shutdown() override;   // idempotent
     ColorDepth colorDepth() const override;
+    uint8_t attributes() const override;
 
     // For tests and benchmarks: bytes sent to the terminal, frames flushed.
     uint64_t bytesWritten() const;

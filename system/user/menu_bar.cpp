@@ -57,6 +57,7 @@ void PaintMenuBar(Window& window) {
     if (!menu) return;
     int highlighted = HighlightedBarItem(window);
     const bool fewColors = FewColors();
+    const bool enabledBold = EnabledTextBold();
     for (const BarSlot& slot : LayoutMenuBar(*menu, bar)) {
         const MenuItem& item = menu->items[slot.index];
         bool selected = slot.index == highlighted;
@@ -73,6 +74,7 @@ void PaintMenuBar(Window& window) {
             cell.fg = GetSysColor(COLOR_GRAYTEXT);
             cell.attr = display::AttrDim;
         }
+        if (!greyed && enabledBold) cell.attr |= display::AttrBold;
         int from = std::max(bar.left, slot.left - 1), to = std::min(bar.right, slot.left + slot.cells + 1);
         for (int col = from; col < to; ++col) PutWindowCell(window, col, bar.top, cell);
         if (item.isBitmap()) {

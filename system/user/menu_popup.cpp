@@ -52,6 +52,7 @@ void PaintPopup(Screen& screen, const CellRect& box, const Menu& menu, int selec
     border(box.left, bottom, U'└');
     border(right, bottom, U'┘');
     const bool fewColors = FewColors();
+    const bool enabledBold = EnabledTextBold();
     for (int i = 0; i < static_cast<int>(menu.items.size()); ++i) {
         const MenuItem& item = menu.items[i];
         int row = box.top + 1 + i;
@@ -76,6 +77,7 @@ void PaintPopup(Screen& screen, const CellRect& box, const Menu& menu, int selec
             cell.fg = GetSysColor(COLOR_GRAYTEXT);
             cell.attr = display::AttrDim;
         }
+        if (!greyed && enabledBold) cell.attr |= display::AttrBold;
         for (int col = box.left + 1; col < right; ++col) Put(screen, col, row, cell);
         if (item.isBitmap()) continue;   // pop-ups hold texts only
         MenuLabel label = ParseMenuLabel(item.text);

@@ -141,6 +141,9 @@ display::Driver* CurrentDriver();
 // keeps its parts apart by attributes instead.
 display::ColorDepth DisplayColorDepth();
 inline bool FewColors() { return DisplayColorDepth() <= display::ColorDepth::Eight; }
+// Without colours or dim, greyed text cannot be fainter than enabled text:
+// enabled text (of what can be greyed) is bold instead.
+bool EnabledTextBold();
 // The window that owns a screen cell (the topmost visible window there,
 // children above their parents), or null for the desktop.
 HWND WindowAtCell(int col, int row);

@@ -118,6 +118,13 @@ display::ColorDepth DisplayColorDepth() {
     return WM().driver ? WM().driver->colorDepth() : display::ColorDepth::Palette256;
 }
 
+bool EnabledTextBold() {
+    display::Driver* driver = WM().driver;
+    if (!driver || driver->colorDepth() != display::ColorDepth::None) return false;
+    uint8_t shown = driver->attributes();
+    return !(shown & display::AttrDim) && (shown & display::AttrBold);
+}
+
 WindowClass* FindClass(const char* name) {
     if (!name) return nullptr;
     for (auto& c : WM().classes)

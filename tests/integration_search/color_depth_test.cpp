@@ -83,6 +83,12 @@ protected:
         ASSERT_EQ(chdir(home_.c_str()), 0);
     }
     Cell At(int x, int y) { return ui_->driver().screen().at(x, y); }
+    // The first character left of a button's label: its bracket.
+    char32_t BracketBefore(ui::Spot label) {
+        int x = label.x - 1;
+        while (x > 0 && At(x, label.y).ch == U' ') --x;
+        return At(x, label.y).ch;
+    }
     Shown Look(int x, int y) { return Show(At(x, y), GetParam()); }
     ui::Spot Where(const std::string& text, int fromRow = 0) {
         auto spot = ui::Find(ui_->driver(), text, fromRow);
@@ -130,8 +136,8 @@ TEST_P(ColorDepths, DialogControlsSelectionAndFocusStandApart) {
     ui_->Menu('f', 'o');
     ui::Spot label = Where("File Name:");
     ui::Spot ok = Where("OK"), cancel = Where("Cancel");
-    EXPECT_EQ(At(ok.x - 2, ok.y).ch, U'<') << depth;
-    EXPECT_EQ(At(cancel.x - 2, cancel.y).ch, U'[') << depth;
+    EXPECT_EQ(BracketBefore(ok), U'<') << depth;
+    EXPECT_EQ(BracketBefore(cancel), U'[') << depth;
     ui_->Key(VK_TAB, '\t');   // from the field to OK
     EXPECT_NE(Look(ok.x, ok.y), Look(cancel.x, cancel.y)) << depth << ": the focused button";
     ui_->Key(VK_TAB, '\t', qsys::display::ModShift);
@@ -148,10 +154,7 @@ TEST_P(ColorDepths, DialogControlsSelectionAndFocusStandApart) {
     ui_->Idle();
     Shown item = Look(first.x, first.y + 1), focusedSelection = Look(first.x, first.y);
     Shown listGround = Look(first.x + 8, first.y + 3);
-    // With many colours the list is white on white, marked by its scroll bar.
-    if (GetParam() <= ColorDepth::Eight) {
-        EXPECT_NE(listGround, ground) << depth << ": the list box";
-    }
+    EXPECT_NE(listGround, ground) << depth << ": the list box";
     EXPECT_NE(focusedSelection, item) << depth << ": the list's selection";
     ui_->Key(VK_TAB, '\t');
     Shown idleSelection = Look(first.x, first.y);
@@ -161,8 +164,8 @@ TEST_P(ColorDepths, DialogControlsSelectionAndFocusStandApart) {
     if (GetParam() >= ColorDepth::Sixteen) {
         // The scheme's colours, as they always were.
         EXPECT_EQ(At(label.x + 6, label.y + 1).bg, GetSysColor(COLOR_BTNFACE));
-        EXPECT_EQ(At(first.x + 8, first.y + 3).bg, GetSysColor(COLOR_WINDOW));
-        EXPECT_EQ(At(first.x, first.y).bg, GetSysColor(COLOR_BTNFACE));
+        EXPECT_EQ(At(first.x + 8, first.y + 3).bg, GetSysColor(COLOR_BTNFACE));
+        EXPECT_EQ(At(first.x, first.y).bg, GetSysColor(COLOR_BTNSHADOW));
     }
 }
 

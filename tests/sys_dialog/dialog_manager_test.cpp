@@ -51,8 +51,8 @@ TEST(DialogBox, TemplateGeometryInDialogUnitsWithLabelsRunningOnIntoFreeSpace) {
         EXPECT_EQ(window.top, expected.y);
 
         struct Case { int id; CellBox box; } cases[] = {
-            {100, {0, 1, 10, 2}},    // "Search for:" runs on up to the field
-            {101, {10, 1, 45, 1}},   // 14 units high: one row
+            {100, {0, 1, 11, 2}},    // "Search for:" runs on, the field giving up a cell
+            {101, {11, 1, 44, 1}},   // 14 units high: one row
             {104, {46, 3, 10, 2}},
             {105, {46, 7, 12, 2}},
             {106, {49, 10, 8, 2}},
@@ -64,11 +64,10 @@ TEST(DialogBox, TemplateGeometryInDialogUnitsWithLabelsRunningOnIntoFreeSpace) {
         for (const Case& c : cases) EXPECT_EQ(BoxOf(d, c.id), c.box) << "control " << c.id;
 
         POINT field = Harness::CellOf(Item(101));
-        EXPECT_TRUE(RowContains(field.y, "Search"));
-        EXPECT_TRUE(RowContains(field.y + 1, "for:"));
+        EXPECT_TRUE(RowContains(field.y, "Search for:"));
         EXPECT_NE(FindRow("[ ] Search entire file"), -1);
         EXPECT_NE(FindRow("( ) Hex bytes"), -1);
-        EXPECT_NE(FindRow("[ Find ]"), -1);
+        EXPECT_NE(FindRow("[  Find  ]"), -1);
         EXPECT_NE(FindRow("Search"), -1);
         EndDialog(d, 5);
     });

@@ -179,17 +179,18 @@ TEST(Edit, MousePlacesTheCaretAndDragsASelection) {
 
 TEST(Edit, LongTextScrollsToKeepTheCaretInView) {
     Harness h;
-    h.text(std::string(30, 'a') + "XYZ");   // the OFFSET field is 19 cells wide
+    // The OFFSET field is 16 cells wide: 19 less the three its label needs.
+    h.text(std::string(30, 'a') + "XYZ");
     h.probe([](HWND d) {
         POINT cell = Harness::CellOf(GetDlgItem(d, 101));
-        EXPECT_EQ(H->driver.cursor().x, cell.x + 18);
+        EXPECT_EQ(H->driver.cursor().x, cell.x + 15);
         EXPECT_NE(H->driver.row(cell.y).find("aaaXYZ"), std::string::npos);
         for (int i = 0; i < 3; ++i) H->key(VK_BACK, 8);
     });
     h.probe([](HWND d) {
         // Text that shrinks pulls the view back: the field stays full.
         POINT cell = Harness::CellOf(GetDlgItem(d, 101));
-        EXPECT_EQ(H->driver.cursor().x, cell.x + 18);
+        EXPECT_EQ(H->driver.cursor().x, cell.x + 15);
         EndDialog(d, 1);
     });
     h.run("OFFSET");
