@@ -61,4 +61,16 @@ Idleness ProgramIdleness(pid_t pid) {
     return unknown ? Idleness::Unknown : idle ? Idleness::Idle : Idleness::Busy;
 }
 
+uint64_t MainThreadSleeps(pid_t pid) {
+    std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status";
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return 0;
+    char line[256];
+    uint64_t sleeps = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "voluntary_ctxt_switches: %lu", &sleeps) == 1) break;
+    std::fclose(f);
+    return sleeps;
+}
+
 }  // namespace qtest

@@ -6,10 +6,17 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+
 namespace qtest {
 
 enum class Idleness { Idle, Busy, Unknown };   // Unknown: /proc does not say
 
 Idleness ProgramIdleness(pid_t pid);
+
+// How many times the program's main thread has gone to sleep: a program
+// that looks idle but has not slept since input was sent to it has not
+// seen that input yet.  0 when /proc does not say.
+uint64_t MainThreadSleeps(pid_t pid);
 
 }  // namespace qtest

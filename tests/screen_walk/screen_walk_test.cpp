@@ -69,13 +69,15 @@ std::string Difference(const Shown& frames, const Shown& repaint) {
     return "";
 }
 
-// Reads the program's output until it has nothing left to do.
-bool WaitUntilIdle(PtyTerminal& term, int timeoutMs = 10000) {
+// Reads the program's output until it has nothing left to do, having slept
+// more than sleptBefore times (it has seen what was sent after that count).
+bool WaitUntilIdle(PtyTerminal& term, uint64_t sleptBefore, int timeoutMs = 10000) {
     for (int waited = 0; waited < timeoutMs; waited += 2) {
         term.settle(2, timeoutMs);
         if (term.exited()) return false;
         switch (qtest::ProgramIdleness(term.pid())) {
         case qtest::Idleness::Idle: {
+            if (qtest::MainThreadSleeps(term.pid()) <= sleptBefore) break;
             // Still idle a moment later, and nothing came meanwhile.
             uint64_t received = term.bytesReceived();
             term.pump(2);
@@ -126,17 +128,20 @@ TEST_P(ScreenWalk, EveryFrameLeavesTheScreenARepaintShows) {
         for (const std::string& line : log) out += "\n  " + line;
         return out;
     };
+    ASSERT_TRUE(WaitUntilIdle(term, 0)) << "the program did not settle at the start";
     for (int step = 0; step < walk.steps; ++step) {
+        const uint64_t slept = qtest::MainThreadSleeps(term.pid());
         log.push_back(std::to_string(step) + ": " + actions.act(term));
         if (log.size() > 12) log.pop_front();
-        ASSERT_TRUE(WaitUntilIdle(term)) << (term.exited() ? "the program ended" : "the program did not settle")
+        ASSERT_TRUE(WaitUntilIdle(term, slept)) << (term.exited() ? "the program ended" : "the program did not settle")
                                          << history() << "\nscreen:\n" << term.screenText();
         Shown frames = Snapshot(term);
         const size_t before = term.rawOutput().size();
         term.write("\x1a");   // Ctrl+Z
         ASSERT_TRUE(term.waitStopped()) << "Ctrl+Z did not stop the program" << history();
+        const uint64_t sleptStopped = qtest::MainThreadSleeps(term.pid());
         ASSERT_TRUE(term.sendSignal(SIGCONT));
-        ASSERT_TRUE(WaitUntilIdle(term)) << "the program did not settle after a continue" << history();
+        ASSERT_TRUE(WaitUntilIdle(term, sleptStopped)) << "the program did not settle after a continue" << history();
         // The stop's reset (it begins with CAN) was the first thing sent
         // after the frames: they were all in.
         ASSERT_GT(term.rawOutput().size(), before);

@@ -62,7 +62,9 @@ std::string UserActions::send(PtyTerminal& term, const std::string& bytes, const
 }
 
 std::string UserActions::resize(PtyTerminal& term) {
-    const Size& size = kSizes[pick(static_cast<int>(std::size(kSizes)))];
+    // Another size than now: the same one would not be a resize at all.
+    Size size = kSizes[pick(static_cast<int>(std::size(kSizes)))];
+    while (size.cols == term.cols() && size.rows == term.rows()) size = kSizes[pick(static_cast<int>(std::size(kSizes)))];
     term.resize(size.cols, size.rows);
     return "resize to " + std::to_string(size.cols) + "x" + std::to_string(size.rows);
 }
