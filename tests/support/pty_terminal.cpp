@@ -66,7 +66,6 @@ struct PtyCallbacks {
     static int termProp(VTermProp prop, VTermValue* value, void* user) {
         auto* t = static_cast<PtyTerminal*>(user);
         if (prop == VTERM_PROP_CURSORVISIBLE) t->cursorVisible_ = value->boolean != 0;
-        if (prop == VTERM_PROP_TITLE && value->string) t->title_ = value->string;
         return 1;
     }
 };
@@ -180,11 +179,31 @@ bool PtyTerminal::readOnce(int timeoutMs) {
         return false;
     }
     raw_.append(buffer, static_cast<size_t>(n));
+    takeTitles();
     received_ += static_cast<uint64_t>(n);
     counter_ += static_cast<uint64_t>(n);
     vterm_input_write(vt_, buffer, static_cast<size_t>(n));
     vterm_screen_flush_damage(screen_);
     return true;
+}
+
+// Titles (OSC 2) are read from the bytes themselves: libvterm drops one
+// whose sequence is split between two reads.
+void PtyTerminal::takeTitles() {
+    for (;;) {
+        size_t start = raw_.find("\x1b]2;", titleScan_);
+        if (start == std::string::npos) {
+            titleScan_ = raw_.size() > 3 ? raw_.size() - 3 : 0;   // a start cut short stays in view
+            return;
+        }
+        size_t end = raw_.find_first_of("\x07\x1b", start + 4);
+        if (end == std::string::npos || (raw_[end] == '\x1b' && end + 1 >= raw_.size())) {
+            titleScan_ = start;   // the rest is still to come
+            return;
+        }
+        title_ = raw_.substr(start + 4, end - start - 4);
+        titleScan_ = end + 1;
+    }
 }
 
 void PtyTerminal::pump(int ms) {

@@ -100,6 +100,7 @@ public:
 private:
     bool launch(const std::function<void()>& child, const std::vector<std::string>& env);
     bool readOnce(int timeoutMs);
+    void takeTitles();
     friend struct PtyCallbacks;
 
     int cols_, rows_;
@@ -116,6 +117,7 @@ private:
     int cursorX_ = 0, cursorY_ = 0;
     bool cursorVisible_ = true;
     std::string title_;
+    size_t titleScan_ = 0;   // where the next title is looked for in raw_
 };
 
 }  // namespace qtest
