@@ -1,8 +1,9 @@
 // The view on the real binary in a 100 x 40 pseudo-terminal: time to the
 // first complete screen (1 GiB against 1 KiB), the bytes the file reads,
 // peak resident memory, the CPU time and bytes one line down costs, the
-// bytes of one page down, and a resize from 80 x 24 to 100 x 40.  It prints
-// figures; it passes or fails nothing.
+// bytes of one page down, a resize from 80 x 24 to 100 x 40, and the bytes
+// of cursor moves in edit mode.  It prints figures; it passes or fails
+// nothing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -79,6 +80,29 @@ void Resize(const std::string& file) {
                 std::chrono::duration<double, std::milli>(last - start).count());
 }
 
+// Edit mode: the bytes the terminal receives for cursor moves (the
+// highlight, the caret and the status row's position text), and for a
+// move that scrolls the page by a line.
+void EditKeys(const std::string& file) {
+    qtest::PtyTerminal term(100, 40);
+    term.start({QUILLON_BINARY, file});
+    term.waitForText(kLastRowOffset);
+    term.settle(150);
+    term.write("\x1b[21~");   // F10, then the mode item, the fourth on the bar
+    term.settle(150);
+    term.write("\x1b[C\x1b[C\x1b[C\r");
+    term.waitForText("0x0  0");
+    uint64_t right = BytesForKey(term, "\x1b[C");
+    uint64_t down = BytesForKey(term, "\x1b[B");
+    uint64_t end = BytesForKey(term, "\x1b[F");
+    uint64_t scroll = 0;
+    for (int i = 0; i < 40; ++i) scroll = BytesForKey(term, "\x1b[B");   // the last one scrolls
+    std::printf("bytes written in edit mode at 100x40: cursor right %llu, down %llu, to the row's end %llu, "
+                "down scrolling the page %llu\n",
+                static_cast<unsigned long long>(right), static_cast<unsigned long long>(down),
+                static_cast<unsigned long long>(end), static_cast<unsigned long long>(scroll));
+}
+
 }  // namespace
 
 int main() {
@@ -126,5 +150,6 @@ int main() {
                 static_cast<unsigned long long>(down), static_cast<unsigned long long>(down2),
                 static_cast<unsigned long long>(page));
     Resize(large);
+    EditKeys(large);
     return 0;
 }
