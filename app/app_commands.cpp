@@ -48,6 +48,7 @@ void HandleClose(HWND window) {
 void HandleDestroy(HWND window) {
     DeleteObject(editor.editBitmap);
     DeleteObject(editor.viewBitmap);
+    DeleteObject(editor.matchFont);
     if (editor.helpUsed) WinHelp(window, "", HELP_QUIT, 0);
     PostQuitMessage(0);
 }

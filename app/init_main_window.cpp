@@ -108,5 +108,10 @@ bool InitMainWindow(HINSTANCE instance, LPSTR commandLine, int showCommand) {
     editor.backColor = GetSysColor(COLOR_WINDOW);
     editor.highlightTextColor = GetSysColor(COLOR_HIGHLIGHTTEXT);
     editor.highlightBackColor = GetSysColor(COLOR_HIGHLIGHT);
+    editor.matchTextColor = RGB(0, 0, 0);
+    editor.matchBackColor = RGB(255, 255, 0);
+    LOGFONT underlined = {};
+    underlined.lfUnderline = 1;
+    editor.matchFont = CreateFontIndirect(&underlined);
     return true;
 }

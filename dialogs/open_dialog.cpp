@@ -190,7 +190,7 @@ void OpenCommand(HWND window) {
     FreeProcInstance(proc);
     if (editor.chosenFileName[0] == '\0') return;
     // A running search belongs to the file it was started in.
-    StopSearchCommand(window);
+    LeaveSearchOfThisFile(window);
     OpenDocument(editor.chosenFileName);
     if (editor.openFailure != 0) SetStatusMessage(OpenFailureText(editor.openFailure));
 }

@@ -69,6 +69,7 @@ void BeginScan(uint8_t kind, FileOffset next, FileOffset windowAt) {
     editor.searchKind = kind;
     editor.scanNext = next;
     editor.matchTotal = 0;
+    editor.pageMarks = 1;
     editor.searchRunning = 1;
     EnableMenuItem(editor.mainMenu, kStopSearchItem, MF_ENABLED);
     SetStatusMessage(kind == kCounting ? "Counting ..." : "Searching ...");
@@ -170,6 +171,11 @@ void FindPreviousCommand(HWND window) {
 void CountCommand(HWND window) {
     if (editor.fileSize == 0) return;
     StartCount();
+}
+
+void LeaveSearchOfThisFile(HWND window) {
+    StopSearchCommand(window);
+    editor.pageMarks = 0;
 }
 
 void StopSearchCommand(HWND window) {

@@ -9,6 +9,9 @@ void FindNextCommand(HWND window);   // 202
 void StopSearchCommand(HWND window); // 203
 void FindPreviousCommand(HWND window);   // 205
 void CountCommand(HWND window);          // 206
+// Before another file is opened: stops a running search and the marks of
+// the last one.
+void LeaveSearchOfThisFile(HWND window);
 // Scans for editor.pattern (with its wildcards): the first match starting
 // at or after `offset`, the last one starting at or before `last`, or every
 // match in the file, counted.  Each ends through FinishSearch.

@@ -40,6 +40,11 @@ struct EditorState {
     COLORREF backColor = 0;
     COLORREF highlightTextColor = 0;
     COLORREF highlightBackColor = 0;
+    // The other matches on the page: their colours, and with too few colours
+    // for them an underlined font.
+    COLORREF matchTextColor = 0;
+    COLORREF matchBackColor = 0;
+    HFONT matchFont = nullptr;
 
     // The open file.
     int16_t fileHandle = 0;
@@ -107,6 +112,7 @@ struct EditorState {
     uint8_t searchKind = 0;      // the running scan: 0 Find forwards, 1 backwards, 2 Count
     FileOffset scanNext = 0;     // forwards the first start not yet tried, backwards the last
     FileOffset matchTotal = 0;   // what Count has counted so far
+    uint8_t pageMarks = 0;       // the page marks the matches of the last search
 
     // Go to offset.
     FileOffset gotoValue = 0;

@@ -3,6 +3,7 @@
 
 #include "document/status_text.h"
 #include "document/window_buffer.h"
+#include "search/page_matches.h"
 #include "view/line_layout.h"
 #include "view/scrolling.h"
 
@@ -63,15 +64,45 @@ void FormatLine(FileOffset line, int64_t j) {
     }
 }
 
+// Bytes first to last of the line in lineText, in both columns, in the
+// colours set.
+void DrawByteSpan(int16_t row, int first, int last) {
+    DrawLineSpan(row, editor.lineText, static_cast<int16_t>(HexColumn() + 3 * first),
+                 static_cast<int16_t>(3 * (last - first) + 2));
+    DrawLineSpan(row, editor.lineText, static_cast<int16_t>(TextColumn() + first),
+                 static_cast<int16_t>(last - first + 1));
+}
+
 void HighlightSpan(int16_t row, FileOffset lineStart, FileOffset lineEnd) {
     int16_t first, last;
     if (!MarkSpanOnLine(lineStart, lineEnd, &first, &last)) return;
     SetTextColor(paintDc, editor.highlightTextColor);
     SetBkColor(paintDc, editor.highlightBackColor);
-    DrawLineSpan(row, editor.lineText, static_cast<int16_t>(HexColumn() + 3 * first),
-                 static_cast<int16_t>(3 * (last - first) + 2));
-    DrawLineSpan(row, editor.lineText, static_cast<int16_t>(TextColumn() + first),
-                 static_cast<int16_t>(last - first + 1));
+    DrawByteSpan(row, first, last);
+}
+
+// The other matches of the last search on the page: for each byte of the
+// window, whether it lies in one (set for the page's bytes each paint).
+uint8_t matchMarks[kWindowSize];
+
+// The line's bytes in other matches, in runs: on a ground of their own, or
+// underlined where the terminal has too few colours for one.  j is the
+// line's first byte in the window, shown how many of its bytes are drawn.
+void MarkMatches(int16_t row, int64_t j, int shown) {
+    if (j < 0 || j + shown > kWindowSize) return;
+    const int colours = GetDeviceCaps(paintDc, NUMCOLORS);
+    const bool byGround = colours < 0 || colours >= 8;
+    SetTextColor(paintDc, byGround ? editor.matchTextColor : editor.textColor);
+    SetBkColor(paintDc, byGround ? editor.matchBackColor : editor.backColor);
+    if (!byGround) SelectObject(paintDc, editor.matchFont);
+    for (int i = 0; i < shown; ++i) {
+        if (!matchMarks[j + i]) continue;
+        int last = i;
+        while (last + 1 < shown && matchMarks[j + last + 1]) ++last;
+        DrawByteSpan(row, i, last);
+        i = last;
+    }
+    if (!byGround) SelectObject(paintDc, editor.fixedFont);
 }
 
 void PlaceCaret(int16_t row, FileOffset lineStart, FileOffset lineEnd) {
@@ -122,6 +153,9 @@ void DrawPage() {
     // not where the last cursor was.
     if (caretIsOurs && editor.cursor < 0) SetCaretPos(-2 * editor.charWidth, 0);
     SetBkMode(paintDc, OPAQUE);
+    // After a search every match on the page is marked, not only the one found.
+    const FileOffset pageLast = std::min(OffsetPlus(top, 16 * editor.pageLines), editor.fileSize) - 1;
+    const bool marks = editor.pageMarks && !editor.searchRunning && MarkPageMatches(top, pageLast, matchMarks);
     int64_t j = editor.screenTop - editor.windowBase;
     for (int16_t k = 0; k < editor.pageLines && editor.screenTop < editor.fileSize; ++k, j += 16) {
         const FileOffset lineStart = editor.screenTop;
@@ -134,6 +168,7 @@ void DrawPage() {
         SetTextColor(paintDc, editor.textColor);
         SetBkColor(paintDc, editor.backColor);
         DrawLine(row, editor.lineText);
+        if (marks) MarkMatches(row, j, static_cast<int>(lineLast - lineStart + 1));
         HighlightSpan(row, lineStart, lineEnd);
         PlaceCaret(row, lineStart, lineEnd);
     }

@@ -239,6 +239,26 @@ HBRUSH CreateSolidBrush(COLORREF color) {
     return AddObject(o);
 }
 
+HFONT CreateFontIndirect(const LOGFONT* font) {
+    if (!font) return nullptr;
+    GdiObject o;
+    o.kind = GdiObject::Kind::Font;
+    o.underline = font->lfUnderline != 0;
+    return AddObject(o);
+}
+
+int GetDeviceCaps(HDC hdc, int index) {
+    if (!FindDC(hdc) || index != NUMCOLORS) return 0;
+    switch (qsys::user::DisplayColorDepth()) {
+    case qsys::display::ColorDepth::None: return 2;
+    case qsys::display::ColorDepth::Eight: return 8;
+    case qsys::display::ColorDepth::Sixteen: return 16;
+    case qsys::display::ColorDepth::Palette256: return 256;
+    case qsys::display::ColorDepth::Direct: return -1;
+    }
+    return 0;
+}
+
 BOOL DeleteObject(HGDIOBJ object) {
     GdiObject* o = FindObject(object);
     if (!o) return FALSE;
@@ -258,6 +278,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     if (o->kind == GdiObject::Kind::Font) {
         old = dc->font;
         dc->font = object;
+        dc->fontAttr = o->underline ? qsys::display::AttrUnderline : 0;
     } else if (o->kind == GdiObject::Kind::Brush) {
         old = dc->brush;
         dc->brush = object;

@@ -14,6 +14,7 @@ struct GdiObject {
     COLORREF color = 0;
     bool nullBrush = false;
     bool stock = false;
+    bool underline = false;                 // fonts
     const ImageTemplate* image = nullptr;   // bitmaps and icons
 };
 
@@ -26,6 +27,7 @@ struct DeviceContext {
     COLORREF bkColor = RGB(255, 255, 255);
     int bkMode = OPAQUE;
     uint8_t textAttr = 0;   // display::CellAttr bits for the text drawn
+    uint8_t fontAttr = 0;   // and those of the font selected
     HGDIOBJ font = nullptr;
     HGDIOBJ brush = nullptr;
     bool forPaint = false;  // BeginPaint's: its erase may wait for the paint

@@ -124,7 +124,7 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     qsys::display::Cell* cells = &screen.at(0, row);
     const HWND self = dc->hwnd;
     const COLORREF fg = dc->textColor, bg = dc->bkColor;
-    const uint8_t attr = dc->textAttr;
+    const uint8_t attr = dc->textAttr | dc->fontAttr;
     // The common case in one pass: printable ASCII inside the clip, on a span
     // the window owns (a repaint of a view, a tick of a search).  It stops at
     // the first byte that is not, and the rest goes the general way from there.
@@ -208,7 +208,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
         int row = dc->originRow + FloorDiv(top + static_cast<int>(i) * kCellHeight, kCellHeight);
         for (const ShownChar& c : line)
             PutDCCell(clipped, col++, row, c.ch, dc->textColor, dc->bkMode == OPAQUE,
-                      dc->textAttr | (c.underline ? qsys::display::AttrUnderline : 0));
+                      dc->textAttr | dc->fontAttr | (c.underline ? qsys::display::AttrUnderline : 0));
     }
     return height;
 }

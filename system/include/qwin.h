@@ -94,6 +94,16 @@ struct PAINTSTRUCT {
     RECT rcPaint;
 };
 
+#define LF_FACESIZE 32
+// Every font is drawn in the one cell font; of its looks only lfUnderline
+// is honoured.
+struct LOGFONT {
+    int lfHeight, lfWidth, lfEscapement, lfOrientation, lfWeight;
+    BYTE lfItalic, lfUnderline, lfStrikeOut, lfCharSet, lfOutPrecision, lfClipPrecision, lfQuality,
+        lfPitchAndFamily;
+    char lfFaceName[LF_FACESIZE];
+};
+
 // ---------------------------------------------------------------- messages
 #define WM_NULL            0x0000
 #define WM_CREATE          0x0001
@@ -359,6 +369,9 @@ struct PAINTSTRUCT {
 #define ANSI_FIXED_FONT   11
 #define SYSTEM_FONT       13
 #define SYSTEM_FIXED_FONT 16
+
+// GetDeviceCaps
+#define NUMCOLORS 24   // the colours the device shows; -1 for more than 256
 
 // Background modes
 #define TRANSPARENT 1
@@ -656,6 +669,8 @@ HGDIOBJ GetStockObject(int index);
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
 BOOL DeleteObject(HGDIOBJ object);
 HBRUSH CreateSolidBrush(COLORREF color);
+HFONT CreateFontIndirect(const LOGFONT* font);
+int GetDeviceCaps(HDC hdc, int index);
 DWORD GetTextExtent(HDC hdc, LPCSTR text, int count);   // LOWORD width, HIWORD height
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count);
 int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format);

@@ -234,6 +234,45 @@ TEST_F(Search, HexWildcardsMatchAnyDigitOrByte) {
     EXPECT_NE(StatusRow().find("Not found"), std::string::npos) << StatusRow();
 }
 
+// After a search every match on the page is marked in both columns, the
+// one found with the highlight and the others with a ground of their own,
+// or underlined where there are too few colours for one; scrolling brings
+// the marks of the matches it shows.
+TEST_F(Search, EveryMatchOnThePageIsMarked) {
+    auto bytes = std::vector<uint8_t>(0x2000, '.');
+    const FileOffset below = 0x20 + 16 * 60;   // off the first page shown
+    for (FileOffset at : {FileOffset(0x23), FileOffset(0x47), FileOffset(0x4e), below})
+        memcpy(&bytes[static_cast<size_t>(at)], "abc", 3);
+    Start(bytes);
+    FindText("abc");
+    ASSERT_EQ(editor.foundAt, 0x23);
+    ASSERT_LT(editor.pageLines, 60);
+    // The ground of the hex pair and of the character of the byte at `at`.
+    auto grounds = [&](FileOffset at) {
+        const int row = kFirstHexRow + static_cast<int>(at / 16 - editor.topLine);
+        auto screen = ui_->driver().screen();
+        return std::pair{screen.at(10 + 3 * static_cast<int>(at % 16), row).bg,
+                         screen.at(59 + static_cast<int>(at % 16), row).bg};
+    };
+    const auto match = std::pair{editor.matchBackColor, editor.matchBackColor};
+    const auto plain = std::pair{editor.backColor, editor.backColor};
+    EXPECT_EQ(grounds(0x23), (std::pair{editor.highlightBackColor, editor.highlightBackColor}));
+    for (FileOffset at : {0x47, 0x49, 0x4e, 0x4f}) EXPECT_EQ(grounds(at), match) << at;
+    EXPECT_EQ(grounds(0x50), match) << "a match runs on into the next line";
+    for (FileOffset at : {0x46, 0x4a, 0x51}) EXPECT_EQ(grounds(at), plain) << at;
+
+    for (int i = 0; i < 60 - editor.pageLines + 2; ++i) ui_->Key(VK_DOWN);
+    EXPECT_EQ(grounds(below), match);
+
+    // Without colours to spare the other matches are underlined instead.
+    ui_->driver().setColorDepth(qsys::display::ColorDepth::None);
+    ui_->Key(VK_DOWN);
+    const int row = kFirstHexRow + static_cast<int>(below / 16 - editor.topLine);
+    const auto cell = ui_->driver().screen().at(10 + 3 * static_cast<int>(below % 16), row);
+    EXPECT_TRUE(cell.attr & qsys::display::AttrUnderline);
+    EXPECT_EQ(cell.bg, editor.backColor);
+}
+
 TEST_F(Search, TypingIntoTheReopenedDialogReplacesTheLastText) {
     Start(std::vector<uint8_t>{'a', 'b', 'c', 'd'});
     FindText("ab");
