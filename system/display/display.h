@@ -51,6 +51,7 @@ public:
     void fill(const Cell& cell);
     // The characters of row y as UTF-8, trailing blanks included.
     std::string rowText(int y) const;
+    bool operator==(const Screen&) const = default;
 
 private:
     int width_;
@@ -62,6 +63,7 @@ struct CursorState {
     bool visible = false;
     int x = 0;
     int y = 0;
+    bool operator==(const CursorState&) const = default;
 };
 
 enum Modifier : uint8_t {
@@ -139,7 +141,7 @@ public:
     // True once no input can come any more (the driver has shut down).
     virtual bool closed() const { return false; }
     // The nowMs() at which the latest frame was handed to the terminal; 0
-    // before the first.
+    // before the first.  A present that changed nothing is no frame.
     virtual uint64_t lastFrameMs() const { return 0; }
     // True while a presented screen has not been written yet, or one held
     // back by presentLater() has not been presented.

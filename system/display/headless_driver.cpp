@@ -25,10 +25,11 @@ int HeadlessDriver::height() const {
 
 void HeadlessDriver::present(const Screen& screen, const CursorState& cursor) {
     std::lock_guard lock(mutex_);
+    ++presents_;
+    if (screen == screen_ && cursor == cursor_) return;   // nothing to write: no frame
     screen_ = screen;
     cursor_ = cursor;
     lastFrame_ = clock_;
-    ++presents_;
 }
 
 void HeadlessDriver::setTitle(const std::string& utf8) {

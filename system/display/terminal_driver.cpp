@@ -211,12 +211,15 @@ void TerminalState::flush(const Screen& screen, uint64_t now) {
     }
     frame += pendingClipboard;
     pendingClipboard.clear();
+    framePending = false;
+    // Nothing changed: nothing reaches the terminal, so this is no frame for
+    // the frame rate nor for whoever asks when the screen was last shown.
+    if (frame.empty()) return;
     // Counted before the frame is handed over: the pump may have it on the
     // terminal at once, and a click on what it shows may follow at once.
     int waiting = 0;
     bytesBeforeFrame = ioctl(inFd, FIONREAD, &waiting) == 0 && waiting > 0 ? static_cast<size_t>(waiting) : 0;
     pump.send(frame);
-    framePending = false;
     lastFrameMs = now;
     nextFrameAt = now + kFrameIntervalMs;
     ++flushes;

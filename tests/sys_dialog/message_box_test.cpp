@@ -65,6 +65,10 @@ TEST(MessageBox, AClickTypedAheadOfItsFirstFrameIsDropped) {
     });
     ASSERT_EQ(MessageBox(h.main, kQuit, "Exit", MB_OKCANCEL), IDOK);
     ASSERT_NE(row, -1);
+    // The first box leaves the screen, so that the second one's frame
+    // writes it anew.
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
     H->driver.setTypeAhead(true);
     H->driver.pushClick(col, row);
     H->driver.setTypeAhead(false);

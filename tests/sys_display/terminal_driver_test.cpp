@@ -115,6 +115,42 @@ TEST(TerminalDriver, StampsKeysBeforeOrAfterTheLatestFrame) {
     EXPECT_TRUE(term.waitExit(&status));
 }
 
+// A present that changes nothing writes nothing and is no frame: the time of
+// the latest frame stays that of the one that put the cells there, so a key
+// typed on seeing them counts as after them.
+TEST(TerminalDriver, APresentThatChangesNothingIsNoFrame) {
+    qtest::PtyTerminal term(40, 5);
+    ASSERT_TRUE(term.startFunction([] {
+        TerminalDriver driver;
+        Screen s(driver.width(), driver.height());
+        InputEvent e;
+        auto settle = [&] {
+            while (driver.framePending()) driver.waitEvent(e, 5);
+        };
+        put(s, 0, 0, U"shown");
+        driver.present(s, {false, 0, 0});
+        settle();
+        const uint64_t frame = driver.lastFrameMs();
+        const uint64_t bytes = driver.bytesWritten();
+        usleep(30 * 1000);
+        driver.present(s, {false, 0, 0});
+        settle();
+        const bool noFrame = driver.lastFrameMs() == frame && driver.bytesWritten() == bytes;
+        put(s, 0, 1, noFrame ? U"no frame end" : U"a frame end");
+        driver.present(s, {false, 0, 0});
+        while (!(driver.waitEvent(e, -1) && e.type == InputEvent::Type::Key)) {
+        }
+        driver.shutdown();
+        return noFrame ? 0 : 1;
+    }));
+    ASSERT_TRUE(term.waitForText(" end")) << term.screenText();
+    EXPECT_NE(term.rowText(1).find("no frame"), std::string::npos);
+    term.write("q");
+    int status = -1;
+    ASSERT_TRUE(term.waitExit(&status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 // The child: shows one frame too big for the pipes on the way to the
 // terminal, so that handing it over lasts until the terminal has read most
 // of it; then tells for each key whether it arrived before or after it.
