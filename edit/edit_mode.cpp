@@ -72,13 +72,17 @@ void StoreAtCursor(uint8_t value) {
 
 // A running search scans the window it has loaded: moving the window under
 // it would make it skip or repeat bytes, so a move for typing stops it
-// first, as a vertical scroll does.
+// first, as a vertical scroll does.  The save question this move may ask
+// interrupts the user's typing: the keys that follow in the same run were
+// meant for the bytes, not for the question.
 void MoveWindowForTyping(FileOffset base) {
     if (editor.searchRunning) {
         editor.foundAt = -1;
         FinishSearch(true);
     }
+    const BOOL wasTyping = SetModalInterruptsTyping(TRUE);
     LoadWindowAt(base);
+    SetModalInterruptsTyping(wasTyping);
 }
 
 void ShowModeBitmap(HWND window, HBITMAP bitmap) {

@@ -631,6 +631,11 @@ void SetCaretPos(int x, int y);
 void GetCaretPos(POINT* pt);
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+// While on, the message boxes and dialogs raised interrupt the user's typing:
+// each key that goes on with a run of keys begun before the box was drawn
+// (less than 400 ms after the key before it) is dropped, and the first key
+// after a pause is taken.  Returns the previous setting.
+BOOL SetModalInterruptsTyping(BOOL on);
 BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, DWORD data);
 
 DWORD GetSysColor(int index);

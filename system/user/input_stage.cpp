@@ -111,6 +111,7 @@ void HandleMouse(const InputEvent& e) {
     using T = InputEvent::Type;
     if (e.type == T::MouseDown && e.button == 0) wm.mouseDown = true;
     if (e.type == T::MouseUp && e.button == 0) wm.mouseDown = false;
+    if (e.type == T::MouseDown && e.button >= 0 && e.button < 3) wm.pressArrivedMs[e.button] = e.arrivedMs;
     int col = e.x, row = e.y;
     HWND hwnd = wm.capture;
     if (!hwnd) hwnd = WindowAtCell(col, row);

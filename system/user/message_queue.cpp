@@ -46,6 +46,8 @@ bool TakeInput(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
             wm.lastTakenWasInput = true;
             wm.lastInputArrivedMs = it->arrivedMs;
             if (it->msg.message == WM_KEYDOWN || it->msg.message == WM_SYSKEYDOWN) wm.lastKey = *it;
+            if (it->msg.message == WM_KEYDOWN || it->msg.message == WM_SYSKEYDOWN || it->msg.message == WM_CHAR)
+                wm.lastKeyArrivedMs = it->arrivedMs;
             if (remove) wm.input.erase(it);
             return true;
         }
@@ -160,7 +162,9 @@ void PaintAndPresent() {
 bool NextRawInput(InputEvent& event, int timeoutMs) {
     WindowManager& wm = WM();
     if (!wm.driver) return false;
+    const uint32_t modal = wm.modalLoops;
     PaintAndPresent();
+    if (wm.modalLoops != modal) return false;   // a paint asked a question, which took the input
     if (!wm.driver->waitEvent(event, timeoutMs)) {
         if (timeoutMs >= 0 && !wm.driver->closed()) return false;
         // The driver has gone: the nested loop ends as on a loss of focus.

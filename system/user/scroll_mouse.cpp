@@ -52,12 +52,21 @@ int CodeFor(ScrollPart part) {
     }
 }
 
+// The window may answer a request with a message box (or paint one up):
+// the box's loop takes the input from then on, the release of the button
+// among it, and the action ends with the box.
+struct MouseAction {
+    uint32_t modalLoops = ModalLoopCount();
+    bool over() const { return ModalLoopCount() != modalLoops || GetKeyState(VK_LBUTTON) >= 0; }
+};
+
 // Arrows and track: one request at once, then more while the button stays
 // down on the same part (for the track, until the thumb reaches the pointer).
 void TrackRepeating(const BarTarget& target, ScrollPart part, int col, int row) {
+    MouseAction action;
     target.send(CodeFor(part));
     uint64_t due = NowMs() + kFirstRepeatMs;
-    while (GetKeyState(VK_LBUTTON) < 0) {
+    while (!action.over()) {
         uint64_t now = NowMs();
         InputEvent event;
         if (NextRawInput(event, due > now ? static_cast<int>(due - now) : 0)) {
@@ -66,11 +75,9 @@ void TrackRepeating(const BarTarget& target, ScrollPart part, int col, int row) 
             continue;
         }
         if (!IsWindow(target.hwnd)) return;
+        if (action.over()) break;
         if (NowMs() < due) continue;
         if (target.partAt(col, row) == part) target.send(CodeFor(part));
-        // The window may have answered with a message box, whose loop took
-        // the release of the button.
-        if (GetKeyState(VK_LBUTTON) >= 0) break;
         due = NowMs() + kRepeatMs;
     }
     if (IsWindow(target.hwnd)) target.send(SB_ENDSCROLL);
@@ -81,7 +88,8 @@ void TrackThumb(const BarTarget& target, int grabbedCell) {
     drag = {target.hwnd, target.bar, target.state()->pos};
     int lastCell = grabbedCell;
     bool moved = false;
-    for (;;) {
+    MouseAction action;
+    while (!action.over()) {
         InputEvent event;
         if (!NextRawInput(event, -1)) continue;
         ScrollBarState* state = target.state();

@@ -190,6 +190,11 @@ int HitTestCell(const Window& window, int col, int row);
 // A terminal resize or focus change arriving here is handled by the window
 // manager and also returned.
 bool NextRawInput(InputEvent& event, int timeoutMs);
+// How many modal windows have begun to take input.  A nested loop that sees
+// it change knows that a modal window (raised by what it asked a window to
+// do) took the input it was waiting for; NextRawInput then returns false at
+// once instead of waiting.
+uint32_t ModalLoopCount();
 // Something drawn over all windows while a nested loop runs (an open pop-up
 // menu); null for none.  Called after the windows are drawn, before each
 // showing of the screen.  When it goes away, InvalidateScreenCells the area.

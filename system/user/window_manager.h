@@ -66,6 +66,10 @@ struct WindowManager {
     uint64_t routingArrivedMs = 0;   // arrival of the driver event being routed
     bool lastTakenWasInput = false;  // the message last taken came from input
     uint64_t lastInputArrivedMs = 0; // and arrived then
+    uint64_t lastKeyArrivedMs = 0;   // the arrival of the key message last taken
+    uint64_t pressArrivedMs[3] = {}; // the latest press of each button (left, middle, right)
+    bool modalInterruptsTyping = false;   // SetModalInterruptsTyping
+    uint32_t modalLoops = 0;         // modal windows that began to take input
     bool quitPending = false;
     int quitCode = 0;
     std::vector<Timer> timers;
