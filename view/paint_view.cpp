@@ -21,6 +21,14 @@ HDC paintDc = nullptr;
 // Whether the caret belongs to the window being painted.
 bool caretIsOurs = false;
 
+// The first offset of the page the latest paint showed (-1: none yet):
+// while the save question is up the screen keeps showing that page.
+FileOffset shownPageTop = -1;
+
+// The offset the page starts at: a running search shows the window being
+// scanned.
+FileOffset PageTop() { return editor.searchRunning ? editor.windowBase : editor.topLine * 16; }
+
 // The largest offset an addition may reach: offsets near the end of the
 // largest file must not wrap round.
 FileOffset OffsetPlus(FileOffset offset, int bytes) {
@@ -137,15 +145,17 @@ void DrawPage() {
     SetStatusPosition();
     DrawStatusRow();
 
-    const FileOffset top = editor.searchRunning ? editor.windowBase : editor.topLine * 16;
+    // While the save question is up the window must not move: the page
+    // shown before is drawn again, edits included, as far as the window
+    // holds it.
+    const FileOffset top = editor.committing && shownPageTop >= 0 ? shownPageTop : PageTop();
     editor.screenTop = top;
     editor.pageLines = ComputePageLines();
-    // While the save question is up the window must not move: the page is
-    // drawn as far as the window holds it, edits included.
     if (!editor.committing) {
         if (!WindowCoversPage(top, editor.pageLines)) LoadWindowAt(top);
         editor.previousPercent = editor.percent;
         ComputePercent(top);
+        shownPageTop = top;
     }
     editor.screenTop = top;
 
@@ -177,6 +187,11 @@ void DrawPage() {
 }  // namespace
 
 void PaintView(HWND window) {
+    // A page outside the window moves it, which may ask the save question:
+    // asked before the paint begins, while the screen still shows the page
+    // the question is about.
+    if (!editor.committing && editor.charHeight != 0 && !WindowCoversPage(PageTop(), ComputePageLines()))
+        LoadWindowAt(PageTop());
     PAINTSTRUCT ps;
     // The window has a caret only while it has the focus; otherwise the one
     // caret is another's (a dialog's field), and stays where that put it.

@@ -1,7 +1,9 @@
 // The save question on the whole program: keys that go on with the typing
-// it interrupted do not answer it, a pause does; a mouse action that raised
-// it ends with it.
+// it interrupted do not answer it, a pause does; whatever raised it, the page
+// it asks about stays on the screen around it; a mouse action that raised it
+// ends with it.
 #include <cstdio>
+#include <functional>
 
 #include "session.h"
 
@@ -116,6 +118,90 @@ TEST_F(SaveQuestion, KeysAfterThePauseAreAnswersAgain) {
     EXPECT_FALSE(Asking()) << ScreenText();
     EXPECT_EQ(ReadHost("a.bin"), Pattern(kFileSize));
     Quit();
+}
+
+// Each way of raising the question leaves the page it asks about on the
+// screen, edit included, in the rows around the box.
+TEST_F(SaveQuestion, EveryWayOfAskingShowsThePageAroundIt) {
+    const int bar = 99, arrowDown = 38;
+    auto mouse = [this](InputEvent::Type type, int x, int y) {
+        InputEvent e;
+        e.type = type;
+        e.x = x, e.y = y;
+        driver().push(e);
+        Idle();
+    };
+    auto thumbRow = [&] {
+        const auto screen = driver().screen();
+        for (int y = 0; y < screen.height(); ++y)
+            if (screen.at(bar, y).ch == U'\u2588') return y;
+        return -1;
+    };
+    struct Path {
+        const char* name;
+        std::function<void()> ask;
+        bool topRowKept;   // the page is the one the edit was typed on
+    } paths[] = {
+        {"drag",
+         [&] {
+             const int thumb = thumbRow();
+             ASSERT_GT(thumb, 0) << ScreenText();
+             mouse(InputEvent::Type::MouseDown, bar, thumb);
+             mouse(InputEvent::Type::MouseMove, bar, arrowDown - 1);
+             mouse(InputEvent::Type::MouseUp, bar, arrowDown - 1);
+         },
+         true},
+        {"track", [&] { for (int i = 0; i < 100 && !Asking(); ++i) ClickCell(bar, arrowDown - 1); }, true},
+        {"wheel",
+         [&] { for (int i = 0; i < 2000 && !Asking(); ++i) mouse(InputEvent::Type::WheelDown, 40, 20); }, false},
+        {"go to", [&] { GoTo("8000"); }, true},
+        {"typing across",
+         [&] {
+             ClickCell(59, kFirstHexRow + editor.pageLines - 2);   // the last row shown whole
+             for (int i = 0; i < 16 * 40 && !Asking(); ++i) Type("z");
+         },
+         false},
+        {"leaving edit mode", [&] { ToggleMode(); }, true},
+        {"search",
+         [&] {
+             Alt('S');
+             Key('F', U'f');
+             Alt('T');
+             Type("zzzz");
+             Alt('F');
+         },
+         true},
+        {"quit",
+         [&] {
+             AltF4();
+             Enter();   // "Are you sure you want to quit?"
+         },
+         true},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        Start({MakeFile("a.bin", Pattern(kFileSize))});
+        ToggleMode();
+        GoTo("3c00");   // the window from 0 on ends 27 rows below the page
+        ClickCell(10, kFirstHexRow);
+        Type("5a");
+        ASSERT_TRUE(editor.modified);
+        const FileOffset top = editor.topLine * 16;
+        path.ask();
+        ASSERT_TRUE(Asking()) << ScreenText();
+        EXPECT_NE(Row(2).find("Offset:"), std::string::npos);
+        if (path.topRowKept) {
+            EXPECT_EQ(Row(kFirstHexRow).substr(0, 12), Hex8(top) + "  5a") << ScreenText();
+        }
+        // Whole rows of one page above and below the box.
+        const FileOffset shownTop = std::stol(Row(kFirstHexRow).substr(0, 8), nullptr, 16);
+        const int lastRow = kFirstHexRow + editor.pageLines - 2;
+        EXPECT_EQ(Row(lastRow).substr(0, 8), Hex8(shownTop + 16 * (editor.pageLines - 2))) << ScreenText();
+        EXPECT_EQ(Row(lastRow).substr(8, 4), "  " + Row(lastRow).substr(10, 2)) << ScreenText();
+        driver().advanceClock(500);   // a pause: the next key answers
+        Esc();
+        Quit();
+    }
 }
 
 // The up arrow with edits pending asks; its button is let go while the
