@@ -212,6 +212,7 @@ void EnterCharacter(HWND window, uint8_t ch) {
     // view and this character goes nowhere.
     if (editor.searchRunning) return;
     if (!CursorShown()) {
+        NoteViewMovedByKey();
         KeepCursorShown();
         InvalidateClient(window);
         return;

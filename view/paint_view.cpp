@@ -190,8 +190,12 @@ void PaintView(HWND window) {
     // A page outside the window moves it, which may ask the save question:
     // asked before the paint begins, while the screen still shows the page
     // the question is about.
-    if (!editor.committing && editor.charHeight != 0 && !WindowCoversPage(PageTop(), ComputePageLines()))
+    const bool movedByKey = TakeViewMovedByKey();
+    if (!editor.committing && editor.charHeight != 0 && !WindowCoversPage(PageTop(), ComputePageLines())) {
+        const BOOL wasTyping = SetModalInterruptsTyping(movedByKey);
         LoadWindowAt(PageTop());
+        SetModalInterruptsTyping(wasTyping);
+    }
     PAINTSTRUCT ps;
     // The window has a caret only while it has the focus; otherwise the one
     // caret is another's (a dialog's field), and stays where that put it.

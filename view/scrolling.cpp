@@ -41,7 +41,20 @@ FileOffset LineForScrollPos(int16_t pos) {
     return Scaled(pos, editor.lastTopLine, editor.scrollMax, true);
 }
 
+// Whether the view's latest move came from a key, and the scroll requests
+// the keyboard posted that have not arrived yet.
+bool viewMovedByKey = false;
+int keyScrollsPosted = 0;
+
 }  // namespace
+
+void NoteViewMovedByKey() { viewMovedByKey = true; }
+
+bool TakeViewMovedByKey() {
+    const bool byKey = viewMovedByKey;
+    viewMovedByKey = false;
+    return byKey;
+}
 
 void InvalidateClient(HWND window) {
     RECT rect = {editor.clientRect.left, editor.clientRect.top, editor.clientRect.right,
@@ -106,7 +119,8 @@ void HandleKeyDown(HWND window, WPARAM wParam, LPARAM lParam) {
     case VK_RIGHT: message = WM_HSCROLL; code = SB_LINERIGHT; break;
     default: return;
     }
-    PostMessage(window, message, code, 0);
+    if (message == WM_VSCROLL && PostMessage(window, message, code, 0)) ++keyScrollsPosted;
+    if (message == WM_HSCROLL) PostMessage(window, message, code, 0);
 }
 
 void HandleHScroll(HWND window, WPARAM wParam, LPARAM lParam) {
@@ -129,6 +143,10 @@ void HandleHScroll(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 
 void HandleVScroll(HWND window, WPARAM wParam, LPARAM lParam) {
+    // The keyboard's requests arrive in the order they were posted, before
+    // any later input.
+    viewMovedByKey = keyScrollsPosted > 0;
+    if (keyScrollsPosted > 0) --keyScrollsPosted;
     if (editor.searchRunning) {
         editor.foundAt = -1;
         FinishSearch(true);

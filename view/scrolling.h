@@ -19,3 +19,9 @@ int16_t ComputePageLines();
 void ReadClientRect(HWND window);
 // A full repaint: clientRect invalidated with erasing.
 void InvalidateClient(HWND window);
+// The view moves for a key (a scroll key, or a typed character bringing the
+// cursor back into view): a save question the move asks interrupts typing.
+void NoteViewMovedByKey();
+// True when the latest move of the view came from a key; the paint that
+// shows the move takes the note.
+bool TakeViewMovedByKey();

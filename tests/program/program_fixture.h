@@ -79,9 +79,15 @@ protected:
         ASSERT_GT(editor.fileHandle, 0);
     }
 
-    // Answers for the next message box, queued before the call that shows it.
-    void AnswerOk() { driver.pushKey(VK_RETURN, U'\r'); }
-    void AnswerCancel() { driver.pushKey(VK_ESCAPE, 0x1B); }
+    // Answers for the next message box, queued before the call that shows it
+    // and given after a pause, as a person answers a question that stopped
+    // their typing.
+    void AnswerOk() { Answer(VK_RETURN, U'\r'); }
+    void AnswerCancel() { Answer(VK_ESCAPE, 0x1B); }
+    void Answer(uint16_t vk, char32_t ch) {
+        driver.advanceClock(500);
+        driver.pushKey(vk, ch);
+    }
 
     // The geometry of an 8 x 16 font after a first paint, with `rows` text
     // rows in the client area.

@@ -27,6 +27,9 @@ using qsys::HeadlessSession;
 using qsys::display::InputEvent;
 
 constexpr int kEvents = 2500;
+constexpr uint64_t kAnswerPauseMs = 500;
+// Keys of one run of typing come this far apart, as people type.
+constexpr uint64_t kTypingIntervalsMs[] = {60, 100, 250};
 constexpr size_t kFileSize = 70000;
 
 class RandomEvents : public testing::TestWithParam<unsigned> {
@@ -61,6 +64,7 @@ protected:
     std::vector<uint8_t> model;   // what the file must hold
     int saves = 0, discards = 0;  // answers given to the save question
     int bytesTyped = 0;           // typed characters that changed a byte
+    int keysTypedOn = 0;          // keys typed on over a question they did not answer
 
     bool Ended() {
         int code;
@@ -82,6 +86,9 @@ protected:
                 for (FileOffset i = 0; i < kWindowSize && base + i < editor.fileSize; ++i)
                     model[static_cast<size_t>(base + i)] = editor.windowBuffer[i];
             }
+            // After a pause, as a person answers: a key closer to the one
+            // before it would go on with the typing the question stopped.
+            session->driver().advanceClock(kAnswerPauseMs);
             session->driver().pushKey(ok ? VK_RETURN : VK_ESCAPE, ok ? U'\r' : 0x1B);
             // The box may have taken the release of a scroll-bar press that
             // asked the question: release again so the bar stops repeating.
@@ -98,6 +105,7 @@ protected:
         FileOffset cursor = -1;
         FileOffset base = 0;
         bool shown = false;
+        bool backspace = false;
         uint8_t window[kWindowSize];
     };
     BeforeTyping before;
@@ -153,6 +161,8 @@ protected:
                 ++bytesTyped;
                 continue;
             }
+            // DEL is Backspace: it takes a typed byte back to what was read.
+            if (before.backspace && editor.loadedKept && editor.windowBuffer[i] == editor.loadedBuffer[i]) continue;
             ADD_FAILURE() << "event " << event << ": byte " << base + i << " changed by a character typed "
                           << (base + i == before.cursor ? "while it was not on the screen" : "elsewhere");
             return;
@@ -180,6 +190,22 @@ protected:
         ASSERT_GT(editor.fileHandle, 0);
     }
 
+    // A question that a key brought up is not answered by the keys that go
+    // on typing at the same pace, whatever they are.
+    uint64_t typingIntervalMs = 0;
+    void TypeOnOverTheQuestion(std::mt19937& rng, int event) {
+        if (!editor.committing || typingIntervalMs == 0) return;
+        static const char32_t answers[] = {U'\r', U' ', U'c', U'o', U'\x1b', U'5'};
+        for (int i = 0, n = 1 + static_cast<int>(rng() % 3); i < n; ++i) {
+            session->driver().advanceClock(typingIntervalMs);
+            const char32_t ch = answers[rng() % std::size(answers)];
+            session->driver().pushKey(ch == U'\r' ? VK_RETURN : ch == U'\x1b' ? VK_ESCAPE : 0, ch);
+            Idle();
+            ASSERT_TRUE(editor.committing) << "event " << event << ": a key typed on answered the question";
+            ++keysTypedOn;
+        }
+    }
+
     // Returns true when the event was a typed character.
     bool RandomEvent(std::mt19937& rng, int& width, int& height) {
         auto& driver = session->driver();
@@ -205,15 +231,20 @@ protected:
         }
         case 3: {
             static const uint16_t keys[] = {VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT, VK_HOME, VK_END, VK_LEFT, VK_RIGHT};
+            typingIntervalMs = kTypingIntervalsMs[pick(3)];
+            driver.advanceClock(typingIntervalMs);
             driver.pushKey(keys[pick(8)]);
             break;
         }
         case 4:
         case 5:
-        case 6: {   // typed characters, mostly hex digits
+        case 6: {   // typed characters, mostly hex digits, at a typist's pace
             static const char digits[] = "0123456789abcdefABCDEF";
             char32_t ch = pick(3) ? static_cast<char32_t>(digits[pick(22)]) : static_cast<char32_t>(32 + pick(224));
             RememberBeforeTyping();
+            before.backspace = ch == 0x7F;
+            typingIntervalMs = kTypingIntervalsMs[pick(3)];
+            driver.advanceClock(typingIntervalMs);
             driver.pushKey(0, ch);
             return true;
         }
@@ -252,9 +283,12 @@ TEST_P(RandomEvents, KeepTheStateConsistentAndWriteOnlyConfirmedBytes) {
     ASSERT_GT(editor.fileHandle, 0);
 
     for (int event = 0; event < kEvents; ++event) {
+        typingIntervalMs = 0;
         const bool typed = RandomEvent(rng, width, height);
         Idle();
         if (typed) CheckTypedCharacter(event);
+        TypeOnOverTheQuestion(rng, event);
+        if (HasFatalFailure()) return;
         AnswerSaveQuestions(rng);
         ASSERT_FALSE(Ended()) << "after event " << event;
         CheckInvariants(event);
@@ -285,6 +319,7 @@ TEST_P(RandomEvents, KeepTheStateConsistentAndWriteOnlyConfirmedBytes) {
     EXPECT_GT(saves, 0);
     EXPECT_GT(discards, 0);
     EXPECT_GT(bytesTyped, 0);
+    EXPECT_GT(keysTypedOn, 0);
     size_t differences = 0;
     for (size_t i = 0; i < kFileSize; ++i)
         if (file[i] != model[i] && differences++ < 5) ADD_FAILURE() << "byte " << i << " unconfirmed";
