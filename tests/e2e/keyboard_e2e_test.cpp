@@ -53,6 +53,7 @@ TEST(KeyboardEndToEnd, EditsAFileWithoutTheMouse) {
     term.write("xy");     // 10020 and 10021, in the character column
     term.write("\x1b[1;5F");   // Ctrl+End: the last byte, 39999, the window moves
     ASSERT_TRUE(term.waitForText("Do you want to save the changes?")) << term.screenText();
+    term.pump(500);   // the answer after a pause: keys that go on typing do not answer
     term.enter();
     ASSERT_TRUE(term.waitForText("0x9C3F  39,999")) << term.screenText();
     term.write("z");
