@@ -106,7 +106,7 @@ bool HandleEditKey(HWND window, uint16_t vk, bool control) {
         return true;
     }
     // While a search runs the screen shows the window being scanned, not
-    // the cursor: the keys wait for it, as typing does.
+    // the cursor: the keys do nothing then, as typing does.
     if (editor.searchRunning || editor.cursor >= editor.fileSize) return true;
     CursorMove move;
     if (vk == VK_TAB) SwitchColumn(window);
