@@ -43,12 +43,12 @@ inline std::chrono::steady_clock::time_point LastByteBeforeQuiet(qtest::PtyTermi
     return last;
 }
 
-// Starts argv on a 100 x 40 terminal and takes the figures; downs lines
-// down are measured, each one waited for.
+// Starts argv on a terminal of that size (100 x 40 unless told) and takes
+// the figures; downs lines down are measured, each one waited for.
 inline ViewFigures MeasureView(const std::vector<std::string>& argv, int downs,
-                               const std::vector<std::string>& env = {}) {
+                               const std::vector<std::string>& env = {}, int columns = 100, int rows = 40) {
     ViewFigures f;
-    qtest::PtyTerminal term(100, 40);
+    qtest::PtyTerminal term(columns, rows);
     auto start = std::chrono::steady_clock::now();
     if (!term.start(argv, env)) return f;
     auto last = LastByteBeforeQuiet(term, 150);

@@ -1,0 +1,106 @@
+// Opening one file of a directory of 100,000 entries, Quillon beside hexedit
+// in one interleaved run at 100 x 40: the time to the first screen and the
+// peak resident memory, for a file whose name is a valid 8.3 name and for
+// one whose name needs an alias (a blank in it) and shares its alias stem
+// with other entries.  Prints Quillon / hexedit ratios.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench_files.h"
+#include "view_figures.h"
+
+namespace {
+
+constexpr const char* kHexedit = "/usr/bin/hexedit";
+constexpr int kEntries = 100000;
+constexpr int kSameStem = 48;   // "Target file NN.bin": the alias stem of "target file.bin"
+
+bool Touch(const std::string& path, int bytes = 0) {
+    int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+    if (fd < 0) return false;
+    bool ok = ::ftruncate(fd, bytes) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The directory: valid 8.3 names, long names that share one alias stem,
+// a few that share the target's, and the two targets.  Made once in the
+// build directory; the marker is written last.
+std::string MakeDirectory() {
+    std::string dir = std::string(QUILLON_BENCH_DIR) + "/bench_dir_100k";
+    std::string marker = dir + "/zz made";
+    if (::access(marker.c_str(), F_OK) == 0) return dir;
+    ::mkdir(dir.c_str(), 0755);
+    char name[64];
+    int made = 0;
+    for (int i = 0; made < 60000; ++i, ++made) {
+        std::snprintf(name, sizeof name, "/f%07d.bin", i);
+        if (!Touch(dir + name)) return "";
+    }
+    for (int i = 0; i < kSameStem; ++i, ++made) {
+        std::snprintf(name, sizeof name, "/Target file %02d.bin", i);
+        if (!Touch(dir + name)) return "";
+    }
+    for (int i = 0; made < kEntries - 3; ++i, ++made) {
+        std::snprintf(name, sizeof name, "/Report %06d final.bin", i);
+        if (!Touch(dir + name)) return "";
+    }
+    if (!Touch(dir + "/target.bin", 4096) || !Touch(dir + "/target file.bin", 4096) || !Touch(marker)) return "";
+    return dir;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+struct Samples {
+    std::vector<double> firstMs, peakKb;
+};
+
+void Row(const char* figure, const char* unit, const std::vector<double>& quillon,
+         const std::vector<double>& hexedit) {
+    double q = Median(quillon), h = Median(hexedit);
+    std::printf("  %-40s %10.2f %-3s %10.2f %-3s  %5.2f\n", figure, q, unit, h, unit, h > 0 ? q / h : 0);
+}
+
+}  // namespace
+
+int main() {
+    if (access(kHexedit, X_OK) != 0) {
+        std::printf("hexedit is not installed: `make bench-peers` installs it\n");
+        return 0;
+    }
+    std::string dir = MakeDirectory();
+    if (dir.empty()) {
+        std::fprintf(stderr, "cannot make the benchmark directory\n");
+        return 1;
+    }
+    const std::vector<std::string> env{"TERM=xterm-256color"};
+    const int runs = 11;
+    const char* targets[] = {"target.bin", "target file.bin"};
+    Samples quillon[2], hexedit[2];
+    for (int i = 0; i < runs; ++i) {
+        for (int t = 0; t < 2; ++t) {
+            std::string file = dir + "/" + targets[t];
+            for (auto [program, samples] : {std::pair{QUILLON_BINARY, &quillon[t]}, std::pair{kHexedit, &hexedit[t]}}) {
+                bench::ViewFigures f = bench::MeasureView({program, file}, 0, env);
+                samples->firstMs.push_back(f.firstScreenMs);
+                samples->peakKb.push_back(static_cast<double>(f.peakKb));
+            }
+        }
+    }
+    std::printf("Quillon and hexedit opening a file among %d entries, 100x40, medians of %d runs\n", kEntries, runs);
+    std::printf("  %-40s %14s %14s  %5s\n", "figure", "Quillon", "hexedit", "ratio");
+    Row("first screen, target.bin", "ms", quillon[0].firstMs, hexedit[0].firstMs);
+    Row("peak resident, target.bin", "KiB", quillon[0].peakKb, hexedit[0].peakKb);
+    Row("first screen, \"target file.bin\"", "ms", quillon[1].firstMs, hexedit[1].firstMs);
+    Row("peak resident, \"target file.bin\"", "KiB", quillon[1].peakKb, hexedit[1].peakKb);
+    return 0;
+}
