@@ -2,12 +2,17 @@
 // in one interleaved run at 100 x 40: the time to the first screen and the
 // peak resident memory, for a file whose name is a valid 8.3 name and for
 // one whose name needs an alias (a blank in it) and shares its alias stem
-// with other entries.  Prints Quillon / hexedit ratios.
+// with other entries.  Prints Quillon / hexedit ratios; then the cost of
+// Quillon's Open dialog listing that directory, and what stays resident
+// once the dialog is closed.
+//
+//   bench_directory [OTHER_QUILLON]   also measures the dialog of another build
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -70,9 +75,32 @@ void Row(const char* figure, const char* unit, const std::vector<double>& quillo
     std::printf("  %-40s %10.2f %-3s %10.2f %-3s  %5.2f\n", figure, q, unit, h, unit, h > 0 ? q / h : 0);
 }
 
+struct DialogFigures {
+    double listedMs = 0;
+    long peakKb = 0, afterCloseKb = 0;
+};
+
+// Quillon started without a file in the directory: its Open dialog lists
+// the directory first; Esc closes it.
+DialogFigures OpenDialogIn(const std::string& program, const std::string& dir) {
+    DialogFigures f;
+    qtest::PtyTerminal term(100, 40);
+    auto start = std::chrono::steady_clock::now();
+    if (!term.start({"/bin/sh", "-c", "cd '" + dir + "' && exec '" + program + "'"}, {"TERM=xterm-256color"}))
+        return f;
+    term.waitForText("Open file", 20000);
+    auto last = bench::LastByteBeforeQuiet(term, 300, 20000);
+    f.listedMs = std::chrono::duration<double, std::milli>(last - start).count();
+    f.peakKb = bench::ProcStatusKb(term.pid(), "VmHWM");
+    term.esc();
+    bench::LastByteBeforeQuiet(term, 300);
+    f.afterCloseKb = bench::ProcStatusKb(term.pid(), "VmRSS");
+    return f;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     if (access(kHexedit, X_OK) != 0) {
         std::printf("hexedit is not installed: `make bench-peers` installs it\n");
         return 0;
@@ -102,5 +130,19 @@ int main() {
     Row("peak resident, target.bin", "KiB", quillon[0].peakKb, hexedit[0].peakKb);
     Row("first screen, \"target file.bin\"", "ms", quillon[1].firstMs, hexedit[1].firstMs);
     Row("peak resident, \"target file.bin\"", "KiB", quillon[1].peakKb, hexedit[1].peakKb);
+    std::vector<std::string> programs{QUILLON_BINARY};
+    if (argc > 1) programs.push_back(argv[1]);
+    for (const std::string& program : programs) {
+        std::vector<double> listedMs, peakKb, afterKb;
+        for (int i = 0; i < 3; ++i) {
+            DialogFigures f = OpenDialogIn(program, dir);
+            listedMs.push_back(f.listedMs);
+            peakKb.push_back(double(f.peakKb));
+            afterKb.push_back(double(f.afterCloseKb));
+        }
+        std::printf("Open dialog listing them, %s (median of 3): shown after %.0f ms, peak resident %.0f KiB, "
+                    "resident once closed %.0f KiB\n",
+                    program.c_str(), Median(listedMs), Median(peakKb), Median(afterKb));
+    }
     return 0;
 }

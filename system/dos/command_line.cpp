@@ -13,10 +13,8 @@ constexpr size_t kLongestName = 255;
 // The 8.3 alias of a host directory's entry, or empty when it has none there
 // (a valid 8.3 name is its own short form and is passed as it is).
 std::string AliasIn(const std::string& hostDir, const std::string& name) {
-    std::vector<DirEntry> entries;
-    if (ListDirectory(hostDir, false, entries))
-        for (const DirEntry& entry : entries)
-            if (entry.longName == name && entry.hasAlias) return entry.shortName;
+    DirEntry entry;
+    if (FindEntry(hostDir, name, entry) == 0 && entry.longName == name && entry.hasAlias) return entry.shortName;
     return std::string();
 }
 

@@ -8,7 +8,9 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qsys::dos {
@@ -40,6 +42,13 @@ int DriveCount();
 bool IsValidShortName(const std::string& name);
 // The NAME and EXT parts an alias of this long name is built from.
 void AliasParts(const std::string& longName, std::string& base, std::string& extension);
+// What AliasParts makes of a long name's first NAME character and its EXT,
+// without building the parts: only names alike in both can share an alias.
+struct AliasStem {
+    char first = '_';
+    std::string extension;   // at most 3 characters: no allocation
+};
+AliasStem AliasStemOf(std::string_view longName);
 // DOS wildcard match of a pattern against an 8.3 name, both case aside.
 bool MatchShortPattern(const std::string& pattern, const std::string& shortName);
 // '*' and '?' match of a pattern against a long name, case aside.
@@ -62,6 +71,16 @@ struct DirEntry {
     bool described = false;
 };
 
+// Gives each entry of a host directory, sorted by long name, its 8.3 form
+// as the listing of the whole directory would: otherShortNames are the
+// valid 8.3 names of the directory that are not among the entries but may
+// hold an alias the entries would otherwise take.
+void AssignShortNames(const std::string& hostPath, std::span<DirEntry> entries,
+                      const std::vector<std::string>& otherShortNames = {});
+// How many aliases given out in that host directory begin with `first` (or
+// with '~') and end in that extension.
+size_t GivenAliasCount(const std::string& hostPath, char first, const std::string& extension);
+
 // The entries of a host directory, sorted by long name, with their aliases;
 // "." and ".." lead when withDots is set.  False when the directory cannot
 // be read.  Attributes are not filled in: see DescribeEntry.
@@ -75,6 +94,11 @@ void DescribeEntry(const std::string& hostPath, DirEntry& entry);
 // The entry a DOS name component stands for: the exact name, else the name
 // without regard to case, else the 8.3 form.  Null when none.
 const DirEntry* LookUp(const std::vector<DirEntry>& entries, const std::string& component);
+// The entry a name component stands for in a host directory, as LookUp
+// would find it in the directory's listing, with the same 8.3 form, found
+// without listing the directory.  0, ENOENT when there is none, or the
+// errno of a directory that cannot be read.
+int FindEntry(const std::string& hostPath, const std::string& component, DirEntry& entry);
 
 // ---------------------------------------------------------------- DOS names
 struct ResolvedPath {

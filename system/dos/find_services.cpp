@@ -1,7 +1,9 @@
 // Directory searches.  A search takes a snapshot of the matching entries at
 // its first call; the long family keeps it under a search handle, the short
 // family under a number kept in the first bytes of the caller's find record.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -71,32 +73,48 @@ int Collect(const char* pattern, uint8_t allowed, uint8_t required, bool shortFa
     ResolvedPath path;
     int error = ResolveDirectory(directory, path);
     if (error) return error == DOS_ERROR_INVALID_DRIVE ? error : DOS_ERROR_PATH_NOT_FOUND;
-    std::vector<DirEntry> entries;
     std::string hostDir = HostPath(path);
     // A plain name is looked up, not listed: it finds its entry whatever its
     // hidden attribute, as an open of that name would.  Patterns list, and
     // honour the search attributes.
     bool plainName = !HasWildcards(last);
-    if (!ListDirectory(hostDir, !path.parts.empty(), entries)) {
-        if (errno == EACCES && plainName && UnlistedEntry(hostDir, last, shortFamily, entries)) {
-            found = entries;
+    // A directory that cannot be read: one that may still be searched has
+    // the entry a plain name names.
+    auto unreadable = [&](int why) {
+        if (why == EACCES && plainName && UnlistedEntry(hostDir, last, shortFamily, found)) {
             DescribeEntry(hostDir, found[0]);
             return Admitted(found[0].attributes, allowed | DOS_ATTR_HIDDEN, required) ? 0 : DOS_ERROR_FILE_NOT_FOUND;
         }
-        return errno == EMFILE || errno == ENFILE ? DOS_ERROR_TOO_MANY_FILES : DOS_ERROR_PATH_NOT_FOUND;
-    }
+        return why == EMFILE || why == ENFILE ? DOS_ERROR_TOO_MANY_FILES : DOS_ERROR_PATH_NOT_FOUND;
+    };
     if (plainName) allowed |= DOS_ATTR_HIDDEN;
     auto admit = [&](DirEntry& entry) {
         DescribeEntry(hostDir, entry);
         if (Admitted(entry.attributes, allowed, required)) found.push_back(entry);
     };
-    if (!shortFamily && plainName) {
+    if (plainName && (last == "." || last == "..")) {
+        // The dot entries of a directory that can be read, below the root.
+        int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return unreadable(errno);
+        struct stat self {};
+        bool known = fstat(fd, &self) == 0;
+        close(fd);
+        if (path.parts.empty()) return DOS_ERROR_FILE_NOT_FOUND;
+        DirEntry dot;
+        dot.longName = dot.shortName = last;
+        dot.attributes = DOS_ATTR_DIRECTORY;
+        dot.modified = known ? self.st_mtime : 0;
+        dot.described = true;
+        admit(dot);
+    } else if (!shortFamily && plainName) {
         // A plain name stands for one entry, as it would in an open.
-        if (const DirEntry* entry = LookUp(entries, last)) {
-            DirEntry named = *entry;
-            admit(named);
-        }
+        DirEntry named;
+        int error = FindEntry(hostDir, last, named);
+        if (error && error != ENOENT) return unreadable(error);
+        if (!error) admit(named);
     } else {
+        std::vector<DirEntry> entries;
+        if (!ListDirectory(hostDir, !path.parts.empty(), entries)) return unreadable(errno);
         for (DirEntry& entry : entries) {
             bool matches = shortFamily ? MatchShortPattern(last, entry.shortName)
                                        : MatchLongPattern(last, entry.longName) ||
@@ -219,8 +237,11 @@ void FindNextMatch(DosRegisters& regs) {
     std::memcpy(&next, record + 5, 4);
     auto& searches = ShortSearches();
     auto search = std::find_if(searches.begin(), searches.end(), [&](const Search& s) { return s.id == id; });
-    if (record[0] != 'Q' || search == searches.end() || next >= search->entries.size())
+    if (record[0] != 'Q' || search == searches.end()) return Fail(regs, DOS_ERROR_NO_MORE_FILES);
+    if (next >= search->entries.size()) {
+        searches.erase(search);   // the short family has no close call: a search ends here
         return Fail(regs, DOS_ERROR_NO_MORE_FILES);
+    }
     search->next = next + 1;
     WriteShortRecord(record, *search, search->entries[next]);
     Succeed(regs);

@@ -35,15 +35,13 @@ int FindComponent(const std::string& hostDir, const std::string& component, int 
     }
     if (errno == EACCES) return DOS_ERROR_ACCESS_DENIED;
     if (errno == ENOTDIR) return DOS_ERROR_NOT_DIRECTORY;
-    std::vector<DirEntry> entries;
-    if (!ListDirectory(hostDir, false, entries)) {
-        if (errno == EACCES) return DOS_ERROR_ACCESS_DENIED;
-        if (errno == EMFILE || errno == ENFILE) return DOS_ERROR_TOO_MANY_FILES;
+    DirEntry entry;
+    if (int error = FindEntry(hostDir, component, entry)) {
+        if (error == EACCES) return DOS_ERROR_ACCESS_DENIED;
+        if (error == EMFILE || error == ENFILE) return DOS_ERROR_TOO_MANY_FILES;
         return missing;
     }
-    const DirEntry* entry = LookUp(entries, component);
-    if (!entry) return missing;
-    found = entry->longName;
+    found = entry.longName;
     return 0;
 }
 
@@ -163,13 +161,9 @@ bool CurrentDirectoryText(const Drive& drive, bool shortNames, std::string& text
         if (!shortNames && !HoldsPathSyntax(part)) {
             text += part;
         } else {
-            std::vector<DirEntry> entries;
-            if (!ListDirectory(HostPath(drive, above), false, entries)) return false;
-            const DirEntry* entry = nullptr;
-            for (const DirEntry& candidate : entries)
-                if (candidate.longName == part) entry = &candidate;
-            if (!entry) return false;
-            text += shortNames ? entry->shortName : LongFormOf(*entry);
+            DirEntry entry;
+            if (FindEntry(HostPath(drive, above), part, entry) != 0 || entry.longName != part) return false;
+            text += shortNames ? entry.shortName : LongFormOf(entry);
         }
         above.push_back(part);
     }

@@ -84,6 +84,24 @@ void AliasParts(const std::string& longName, std::string& base, std::string& ext
     extension = ShortPartOf(ext, 3);
 }
 
+AliasStem AliasStemOf(std::string_view longName) {
+    size_t start = longName.find_first_not_of('.');
+    longName = start == std::string_view::npos ? std::string_view() : longName.substr(start);
+    size_t dot = longName.rfind('.');
+    AliasStem stem;
+    for (char c : longName.substr(0, dot)) {
+        if (c == ' ' || c == '.') continue;
+        stem.first = IsShortNameChar(c) ? Upper(c) : '_';
+        break;
+    }
+    if (dot == std::string_view::npos) return stem;
+    for (char c : longName.substr(dot + 1)) {
+        if (stem.extension.size() == 3) break;
+        if (c != ' ') stem.extension += IsShortNameChar(c) ? Upper(c) : '_';
+    }
+    return stem;
+}
+
 bool HasWildcards(const std::string& pattern) {
     return pattern.find_first_of("*?") != std::string::npos;
 }
