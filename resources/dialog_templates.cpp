@@ -14,6 +14,7 @@ const DialogItemTemplate kSearchItems[] = {
     {"EDIT", "", 101, 42, 11, 181, 14, kMultiLineField},
     {"BUTTON", "&Find", 104, 185, 29, 42, 19, BS_DEFPUSHBUTTON | WS_TABSTOP},
     {"BUTTON", "Find &Next", 105, 185, 56, 48, 20, BS_PUSHBUTTON | WS_TABSTOP},
+    {"BUTTON", "&Count", 109, 146, 83, 36, 20, BS_PUSHBUTTON | WS_TABSTOP},
     {"BUTTON", "Cancel", 106, 196, 83, 32, 20, BS_PUSHBUTTON | WS_TABSTOP},
     {"BUTTON", "&Hex bytes", 102, 13, 40, 48, 12, BS_AUTORADIOBUTTON | WS_TABSTOP},
     {"BUTTON", "&Text", 103, 109, 40, 30, 12, BS_AUTORADIOBUTTON | WS_TABSTOP},

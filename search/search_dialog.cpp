@@ -16,6 +16,7 @@ constexpr int kFindNextButton = 105;
 constexpr int kCancelButton = 106;
 constexpr int kEntireFileBox = 107;
 constexpr int kMatchCaseBox = 108;
+constexpr int kCountButton = 109;
 constexpr UINT kFindNextItem = 202;
 
 // Set while the dialog itself fills the field: that is no edit by the user.
@@ -37,7 +38,7 @@ void ShowTextMode(HWND dialog, bool text) {
     EnableWindow(GetDlgItem(dialog, kMatchCaseBox), text);
 }
 
-// Find or Find Next: take the text and the options, then close.
+// Find, Find Next or Count: take the text and the options, then close.
 void StoreRequest(HWND dialog, uint8_t request) {
     GetDlgItemText(dialog, kField, editor.searchText, kNameCapacity);
     editor.ignoreCase = IsDlgButtonChecked(dialog, kMatchCaseBox) ? 0 : 1;
@@ -139,6 +140,9 @@ BOOL CALLBACK SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
             return TRUE;
         case kFindNextButton:
             StoreRequest(dialog, 2);
+            return TRUE;
+        case kCountButton:
+            StoreRequest(dialog, 3);
             return TRUE;
         case kCancelButton:
         case IDCANCEL:   // Esc

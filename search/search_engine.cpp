@@ -146,6 +146,10 @@ void FindCommand(HWND window) {
     DialogBox(editor.appInstance, "SEARCH", editor.mainWindow, proc);
     FreeProcInstance(proc);
     if (editor.fileSize == 0 || editor.searchRequest == 0) return;
+    if (editor.searchRequest == 3) {
+        StartCount();
+        return;
+    }
 
     FileOffset start = (editor.searchFlags & kSearchEntireFile) ? 0 : editor.topLine * 16;
     if (editor.searchRequest == 2 && editor.foundAt != -1) start = editor.foundAt + 1;

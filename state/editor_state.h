@@ -95,7 +95,7 @@ struct EditorState {
 
     // Search.
     uint8_t searchRunning = 0;
-    uint8_t searchRequest = 0;   // 0 none, 1 Find, 2 Find Next
+    uint8_t searchRequest = 0;   // 0 none, 1 Find, 2 Find Next, 3 Count
     uint8_t ignoreCase = 0;
     uint8_t findNextEnabled = 0;
     uint8_t searchFlags = 0;     // bit 0 text pattern, bit 1 entire file

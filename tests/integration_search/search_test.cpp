@@ -273,6 +273,41 @@ TEST_F(Search, EveryMatchOnThePageIsMarked) {
     EXPECT_EQ(cell.bg, editor.backColor);
 }
 
+TEST_F(Search, CountShowsHowManyMatchesTheFileHolds) {
+    auto bytes = std::vector<uint8_t>(4321, 'a');
+    bytes[100] = 'b';
+    Start(bytes);
+    OpenFind();
+    ui_->Alt('t');
+    ui_->Type("aa");
+    ui_->Alt('c');   // the dialog's Count button
+    EXPECT_NE(StatusRow().find("4,318 matches"), std::string::npos) << StatusRow();
+    EXPECT_EQ(editor.topLine, 0) << "a count leaves the view where it was";
+    OpenFind();
+    ui_->Type("b");
+    ui_->Alt('c');
+    EXPECT_NE(StatusRow().find("1 match "), std::string::npos) << StatusRow();
+    ui_->Menu('s', 'c');   // Search > Count, with the last pattern
+    EXPECT_NE(StatusRow().find("1 match "), std::string::npos) << StatusRow();
+}
+
+TEST_F(Search, ACountRunsLikeASearchAndEscStopsIt) {
+    StartLong();
+    ui_->driver().setAutoClock(false);
+    OpenFind();
+    ui_->Type("00");
+    ui_->Alt('c');
+    Tick();
+    ASSERT_TRUE(editor.searchRunning);
+    EXPECT_NE(StatusRow().find("Counting ..."), std::string::npos) << StatusRow();
+    const FileOffset counted = editor.matchTotal;
+    Tick();
+    EXPECT_GT(editor.matchTotal, counted);
+    ui_->Key(VK_ESCAPE);
+    EXPECT_FALSE(editor.searchRunning);
+    EXPECT_NE(StatusRow().find("Search aborted"), std::string::npos) << StatusRow();
+}
+
 TEST_F(Search, TypingIntoTheReopenedDialogReplacesTheLastText) {
     Start(std::vector<uint8_t>{'a', 'b', 'c', 'd'});
     FindText("ab");
