@@ -39,6 +39,10 @@ void OnKeyDown(HWND window, WPARAM wParam, LPARAM lParam) {
 void OnSetFocus(HWND window, WPARAM, LPARAM) { HandleSetFocus(window); }
 void OnKillFocus(HWND window, WPARAM, LPARAM) { HandleKillFocus(window); }
 void OnPaint(HWND window, WPARAM, LPARAM) { PaintView(window); }
+void OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
+    MarkModeOnStatusRow(window);
+    HandleSize(window, wParam, lParam);
+}
 
 const MessageEntry kMessageTable[] = {
     {WM_CLOSE, OnClose},
@@ -51,7 +55,7 @@ const MessageEntry kMessageTable[] = {
     {WM_TIMER, nullptr},   // the search's timer carries no window: see the message loop
     {WM_HSCROLL, HandleHScroll},
     {WM_VSCROLL, HandleVScroll},
-    {WM_SIZE, HandleSize},
+    {WM_SIZE, OnSize},
     {WM_SETFOCUS, OnSetFocus},
     {WM_KILLFOCUS, OnKillFocus},
     {WM_PAINT, OnPaint},

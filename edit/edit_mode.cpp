@@ -2,6 +2,8 @@
 // stored in the window buffer, and the caret.
 #include "edit/edit_mode.h"
 
+#include <cstring>
+
 #include "document/window_buffer.h"
 #include "edit/typed_bytes.h"
 #include "view/line_layout.h"
@@ -88,6 +90,25 @@ void MoveWindowForTyping(FileOffset base) {
 void ShowModeBitmap(HWND window, HBITMAP bitmap) {
     ModifyMenu(editor.mainMenu, 204, MF_BYCOMMAND | MF_BITMAP, 204, bitmap);
     DrawMenuBar(window);
+    MarkModeOnStatusRow(window);
+}
+
+// The lamp is the only sign of the mode: where the menu bar is too narrow
+// to show it, the status row names the mode in the blanks after its label.
+void MarkModeOnStatusRow(HWND window) {
+    constexpr int kModeColumn = 7;
+    if (!IsWindowVisible(window)) return;   // the size it is shown at says
+    bool lampShown = false;
+    for (UINT i = 0; GetMenuState(editor.mainMenu, i, MF_BYPOSITION) != static_cast<UINT>(-1); ++i) {
+        if (GetMenuItemID(editor.mainMenu, static_cast<int>(i)) != 204) continue;
+        RECT lamp{};
+        lampShown = GetMenuItemRect(window, editor.mainMenu, i, &lamp);
+        break;
+    }
+    const char* mark = lampShown ? "     " : editor.editMode != 0 ? " EDIT" : " VIEW";
+    if (memcmp(editor.statusRow + kModeColumn, mark, 5) == 0) return;
+    memcpy(editor.statusRow + kModeColumn, mark, 5);
+    InvalidateClient(window);
 }
 
 void ToggleEditMode(HWND window) {

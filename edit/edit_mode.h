@@ -6,6 +6,9 @@
 void ToggleEditMode(HWND window);
 // Shows the bitmap as the View mode item (204) of the menu bar.
 void ShowModeBitmap(HWND window, HBITMAP bitmap);
+// Names the mode on the status row while the menu bar cannot show the lamp
+// (a narrow window); call it when the mode or the window's size changes.
+void MarkModeOnStatusRow(HWND window);
 // Puts the cursor on the first byte of the top line shown, high digit.
 void PlaceCursorOnTopLine(HWND window);
 void PlaceCursorAtClick(HWND window, int x, int y);

@@ -611,6 +611,10 @@ inline BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT newId, HBITMA
 BOOL EnableMenuItem(HMENU menu, UINT id, UINT flags);   // returns the previous state
 UINT GetMenuState(HMENU menu, UINT id, UINT flags);     // MF_ flags, or (UINT)-1
 void DrawMenuBar(HWND hwnd);
+UINT GetMenuItemID(HMENU menu, int position);   // (UINT)-1 for a pop-up item or none
+// The item at a position of the window's menu bar, in screen pixels; FALSE
+// when the bar, too narrow, does not show it.
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect);
 
 HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
 int TranslateAccelerator(HWND hwnd, HACCEL accel, MSG* msg);

@@ -16,26 +16,60 @@ int BarItemCells(const MenuItem& item) {
     return static_cast<int>(ParseMenuLabel(item.text).cells.size());
 }
 
-std::vector<BarSlot> LayoutMenuBar(const Menu& menu, const CellRect& bar) {
+namespace {
+
+// A blank item only spaces the bar out; a bitmap item shows a state (a
+// lamp) that nothing else on the screen shows.
+bool IsBlank(const MenuItem& item) {
+    return !item.isBitmap() && item.text.find_first_not_of(' ') == std::string::npos;
+}
+
+// The kept items from the bar's second column, two blanks apart, the first
+// MF_HELP item and those after it at the right end; empty when they do not
+// all fit.
+std::vector<BarSlot> Place(const Menu& menu, const std::vector<bool>& kept, const CellRect& bar) {
     std::vector<BarSlot> slots;
     int count = static_cast<int>(menu.items.size());
     int helpFrom = count;
     for (int i = 0; i < count; ++i)
-        if (menu.items[i].flags & MF_HELP) { helpFrom = i; break; }
+        if (kept[i] && (menu.items[i].flags & MF_HELP)) { helpFrom = i; break; }
     int col = bar.left + 1;
     for (int i = 0; i < count; ++i) {
+        if (!kept[i]) continue;
         int cells = BarItemCells(menu.items[i]);
         if (i == helpFrom) {
             // The right-hand group ends one blank before the bar's end.
             int groupWidth = 0;
-            for (int k = i; k < count; ++k) groupWidth += BarItemCells(menu.items[k]) + 2;
+            for (int k = i; k < count; ++k)
+                if (kept[k]) groupWidth += BarItemCells(menu.items[k]) + 2;
             col = std::max(col, bar.right - groupWidth + 1);
         }
-        if (col + cells > bar.right) break;
+        if (col + cells > bar.right) return {};
         slots.push_back({i, col, cells});
         col += cells + 2;
     }
     return slots;
+}
+
+}  // namespace
+
+// A bar too narrow for every item leaves out blank items first, then text
+// items from the last one back, bitmap items last.
+std::vector<BarSlot> LayoutMenuBar(const Menu& menu, const CellRect& bar) {
+    const int count = static_cast<int>(menu.items.size());
+    std::vector<int> dropOrder;
+    for (int i = count - 1; i >= 0; --i)
+        if (IsBlank(menu.items[i])) dropOrder.push_back(i);
+    for (int i = count - 1; i >= 0; --i)
+        if (!IsBlank(menu.items[i]) && !menu.items[i].isBitmap()) dropOrder.push_back(i);
+    for (int i = count - 1; i >= 0; --i)
+        if (menu.items[i].isBitmap()) dropOrder.push_back(i);
+    std::vector<bool> kept(count, true);
+    for (size_t dropped = 0;; ++dropped) {
+        std::vector<BarSlot> slots = Place(menu, kept, bar);
+        if (!slots.empty() || dropped == dropOrder.size()) return slots;
+        kept[dropOrder[dropped]] = false;
+    }
 }
 
 const BarSlot* BarSlotAt(const std::vector<BarSlot>& slots, int col) {
@@ -98,3 +132,26 @@ void PaintMenuBar(Window& window) {
 }
 
 }  // namespace qsys::user
+
+using namespace qsys::user;
+
+UINT GetMenuItemID(HMENU menu, int position) {
+    const Menu* m = LookupMenu(menu);
+    if (!m || position < 0 || position >= static_cast<int>(m->items.size())) return static_cast<UINT>(-1);
+    const MenuItem& item = m->items[position];
+    return item.isPopup() ? static_cast<UINT>(-1) : item.id;
+}
+
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect) {
+    Window* window = FindWindowRecord(hwnd);
+    const Menu* m = LookupMenu(menu);
+    if (!window || !m || window->menu != menu || !rect) return FALSE;
+    const CellRect& bar = window->menuBarArea;
+    for (const BarSlot& slot : LayoutMenuBar(*m, bar)) {
+        if (slot.index != static_cast<int>(position)) continue;
+        *rect = RECT{slot.left * kCellWidth, bar.top * kCellHeight, (slot.left + slot.cells) * kCellWidth,
+                     (bar.top + 1) * kCellHeight};
+        return TRUE;
+    }
+    return FALSE;
+}

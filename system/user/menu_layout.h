@@ -17,8 +17,8 @@ struct BarSlot {
     int cells = 0;
 };
 // Items from the bar's second column, two blanks apart; the first MF_HELP
-// item and those after it stand at the right end.  Items past the bar's end
-// are left out.
+// item and those after it stand at the right end.  A bar too narrow for all
+// leaves out blank items, then text items from the last, bitmaps last.
 std::vector<BarSlot> LayoutMenuBar(const Menu& menu, const CellRect& bar);
 // The slot whose highlight covers the column, or null.
 const BarSlot* BarSlotAt(const std::vector<BarSlot>& slots, int col);
