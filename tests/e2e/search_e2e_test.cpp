@@ -78,6 +78,86 @@ TEST_F(SearchEndToEnd, EscAbortsALongSearch) {
     ::unlink(path.c_str());
 }
 
+// Shift+F3 in the forms xterm and rxvt (or the console) send it goes back
+// to the match before; a hex pattern with wildcards finds the same bytes;
+// every match on the page is marked, the one found highlighted.
+TEST_F(SearchEndToEnd, FindPreviousWildcardsAndEveryMatchMarked) {
+    open(e2e::Counting(4096));
+    find("21 ?? 2?", false);
+    ASSERT_TRUE(term_.waitForText("Found at: 21")) << status();
+    // The next occurrence, 251 bytes on at 11c, is on the page too.
+    const int row = e2e::kFirstHexRow + (0x110 - 0x20) / 16, column = 10 + 3 * 0xc;
+    ASSERT_TRUE(e2e::WaitForRowStart(term_, row, "00000110")) << term_.screenText();
+    qtest::PtyCell found = term_.cellAt(10 + 3 * 1, e2e::kFirstHexRow);
+    qtest::PtyCell other = term_.cellAt(column, row), otherText = term_.cellAt(59 + 0xc, row);
+    qtest::PtyCell plain = term_.cellAt(column - 3, row);
+    EXPECT_NE(other.bg, plain.bg);
+    EXPECT_NE(other.bg, found.bg);
+    EXPECT_EQ(other.bg, otherText.bg);
+
+    term_.f3();
+    ASSERT_TRUE(term_.waitForText("Found at: 11c")) << status();
+    for (const char* shiftF3 : {"\x1b[1;2R", "\x1b[25~"}) {
+        term_.write(shiftF3);
+        ASSERT_TRUE(term_.waitForText("Found at: 21")) << shiftF3 << ": " << status();
+        term_.write(shiftF3);   // nothing before the first
+        ASSERT_TRUE(term_.waitForText("Not found")) << shiftF3 << ": " << status();
+        find("21 22 23", false);
+        term_.f3();
+        ASSERT_TRUE(term_.waitForText("Found at: 11c")) << status();
+    }
+}
+
+// A search of a long file goes on when the terminal reports that it lost
+// the focus.  (A pattern without an exact byte is tried at every offset,
+// so even a file in the page cache takes seconds.)
+TEST_F(SearchEndToEnd, ASearchGoesOnWithoutTheFocus) {
+    std::string path = e2e::TempPath("long.bin");
+    int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
+    ::close(fd);
+    e2e::StartQuillon(term_, {path});
+    find("1? ?4", false);
+    ASSERT_TRUE(term_.waitForText("Searching ...")) << status();
+    term_.write("\x1b[O");
+    term_.pump(300);
+    EXPECT_NE(status().find("Searching ..."), std::string::npos) << status();
+    EXPECT_TRUE(term_.waitForText("Not found", 60000)) << status();
+    ::unlink(path.c_str());
+}
+
+// Opening another file stops the search, which the Open dialog has held
+// since just after it began: the new file holds the pattern but is not
+// searched.
+TEST_F(SearchEndToEnd, OpeningAFileStopsTheSearch) {
+    std::string path = e2e::TempPath("long.bin");
+    int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
+    ::close(fd);
+    const std::string other = e2e::WriteFile("other.bin", {0x12, 0x34, 0x56});
+    e2e::StartQuillon(term_, {path});
+    term_.alt('s');
+    ASSERT_TRUE(term_.waitForText("Stop Search")) << term_.screenText();
+    term_.write("f");
+    ASSERT_TRUE(term_.waitForText("Hex bytes")) << term_.screenText();
+    term_.settle();
+    term_.write("12 34");
+    term_.write("\x1b" "f" "\x1b" "fo");   // Find, then at once File > Open
+    ASSERT_TRUE(term_.waitForText("Open file")) << term_.screenText();
+    EXPECT_NE(status().find("Searching ..."), std::string::npos) << status();
+    term_.settle();
+    term_.write(other);
+    term_.enter();
+    ASSERT_TRUE(e2e::WaitForRowStart(term_, e2e::kFirstHexRow, "00000000  12 34 56")) << term_.screenText();
+    term_.settle(300);
+    // The status row is as an open leaves it: no outcome of a search.
+    for (const char* outcome : {"Searching", "Found at", "Not found", "Search aborted"})
+        EXPECT_EQ(status().find(outcome), std::string::npos) << status();
+    ::unlink(path.c_str());
+}
+
 TEST_F(SearchEndToEnd, GoToAnOffsetInEachRadix) {
     open(e2e::Counting(16 * 200));
     // 1f0 typed in hexadecimal; the radix buttons convert the field before Ok.
