@@ -1,15 +1,18 @@
-// The bytes typed since the window was read or saved, so that Backspace can
-// take them back one at a time.
+// The keystrokes typed since the window was read or saved, so that
+// Backspace can take them back one at a time.
 #pragma once
 
 #include "state/editor_state.h"
 
 // The window was read or saved: nothing typed is left to take back.
 void ForgetTypedBytes();
-// A byte of the window at that file offset was just stored; highDigit when
-// only its high hex digit has been typed so far.
+// A keystroke is about to store into the byte of the window at that file
+// offset (its value now is what Backspace gives back).  highDigit when it
+// is the high hex digit of the byte, whose low digit is still to come: the
+// two are one keystroke.
 void RememberTypedByte(FileOffset at, bool highDigit);
-// Backspace: drops a pending high digit, then gives the newest typed byte
-// its value as read back and puts the cursor on it.  False when nothing was
-// left to take back.
+// Backspace: takes back the newest keystroke, a pending high digit alone
+// first, giving its byte the value before it and putting the cursor on it.
+// The window counts as modified only while it differs from the file as
+// read or saved.  False when nothing was left to take back.
 bool TakeBackTypedByte();

@@ -86,11 +86,17 @@ struct EditorState {
     uint8_t nibble = 0;
     FileOffset markStart = 0;
     int16_t markLength = 0;
-    // The bytes typed since the window was read or saved, as indexes into
-    // the window, oldest first: what Backspace takes back.
-    uint16_t typedBytes[kWindowSize] = {};
+    // The keystrokes typed since the window was read or saved, each as the
+    // byte it changed (an index into the window) and that byte's value
+    // before it: what Backspace takes back, newest first.  A ring: when it
+    // is full the oldest goes.
+    struct TypedByte {
+        uint16_t index;
+        uint8_t previous;
+    };
+    TypedByte typedBytes[kWindowSize] = {};
+    uint16_t typedNewest = 0;         // the slot after the newest
     uint16_t typedCount = 0;
-    uint8_t typedForgotten = 0;       // older ones were dropped for room
     FileOffset pendingDigitAt = -1;   // a high digit typed there waits for its low half
 
     // Search.

@@ -327,25 +327,46 @@ TEST_F(Backspace, TakesBackTypedBytesInBothColumnsOneAtATime) {
     Quit();
 }
 
-TEST_F(Backspace, DropsAPendingHighDigitFirst) {
-    Start({MakeFile("a.bin", Pattern(100))});
-    ToggleMode();
-    Type("41");
-    Type("7");   // the high half of byte 1, its low half not yet typed
-    EXPECT_EQ(HexOf(Row(kFirstHexRow)).substr(0, 15), "00000000  41 71");
-    Key(VK_BACK, 8);
-    EXPECT_EQ(HexOf(Row(kFirstHexRow)).substr(0, 15), "00000000  00 01");
-    EXPECT_EQ(editor.cursor, 0);
-    EXPECT_EQ(editor.nibble, 0);
-    EXPECT_EQ(editor.modified, 0);
-
-    Type("9");   // a pending digit alone
-    Key(VK_BACK, 8);
-    EXPECT_EQ(HexOf(Row(kFirstHexRow)).substr(0, 13), "00000000  00 ");
-    EXPECT_EQ(editor.cursor, 0);
-    EXPECT_EQ(editor.nibble, 0);
-    EXPECT_EQ(editor.modified, 0);
-    Quit();
+// Each Backspace takes back one keystroke: a pending high digit alone,
+// else the newest whole byte, to its value just before that keystroke.
+TEST_F(Backspace, TakesBackOneKeystrokeToTheValueBeforeIt) {
+    auto type = [this](const char* text) { return [this, text] { Type(text); }; };
+    auto back = [this] { Key(VK_BACK, 8); };
+    auto clickByte0 = [this] { ClickCell(10, kFirstHexRow); };
+    auto clickText0 = [this] { ClickCell(59, kFirstHexRow); };
+    struct Case {
+        const char* what;
+        std::vector<std::function<void()>> steps;
+        const char* row;   // the first bytes of the first line after them
+        FileOffset cursor;
+        int nibble, modified;
+    } cases[] = {
+        {"a pending high digit alone", {type("414"), back}, "00000000  41 01 02", 1, 0, 1},
+        {"then the byte before it", {type("414"), back, back}, "00000000  00 01 02", 0, 0, 0},
+        {"a byte typed twice goes back to its first typing", {type("12"), clickByte0, type("34"), back},
+         "00000000  12 01 02", 0, 0, 1},
+        {"and then to the byte as read", {type("12"), clickByte0, type("34"), back, back}, "00000000  00 01 02", 0, 0,
+         0},
+        {"a digit alone", {type("9"), back}, "00000000  00 01 02", 0, 0, 0},
+        {"typing a byte back to its value leaves it unmodified", {type("41"), clickByte0, type("00"), back},
+         "00000000  41 01 02", 0, 0, 1},
+        {"characters, one at a time", {clickText0, type("ab"), back}, "00000000  61 01 02", 1, 0, 1},
+        {"nothing left: nothing changes", {type("41"), back, back}, "00000000  00 01 02", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start({MakeFile("a.bin", Pattern(100))});
+        ToggleMode();
+        for (const auto& step : c.steps) step();
+        EXPECT_EQ(HexOf(Row(kFirstHexRow)).substr(0, 18), c.row) << ScreenText();
+        EXPECT_EQ(editor.cursor, c.cursor);
+        EXPECT_EQ(editor.nibble, c.nibble);
+        EXPECT_EQ(editor.modified, c.modified);
+        ToggleMode();
+        if (OnScreen("Do you want to save the changes?")) Esc();
+        Quit();
+        EXPECT_EQ(ReadHost("a.bin"), Pattern(100));
+    }
 }
 
 TEST_F(Backspace, WalksBackAcrossALineAndStopsAtTheLastSave) {

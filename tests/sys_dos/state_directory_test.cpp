@@ -57,7 +57,9 @@ public:
         r.ranges.push_back({0, {'P', 'W', 'N', 'E', 'D', '!'}, std::vector<uint8_t>(original.begin(), original.begin() + 6)});
         journal::JournalLock lock(r.file, true, true);
         ASSERT_TRUE(lock.append(r));
-        if (state != journal::State::Pending) ASSERT_TRUE(lock.mark(r.sequence, state));
+        if (state != journal::State::Pending) {
+            ASSERT_TRUE(lock.mark(r.sequence, state));
+        }
     }
     int Save() {
         std::vector<uint8_t> wanted = original, merged(original.size());
