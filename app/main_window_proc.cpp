@@ -4,6 +4,7 @@
 
 #include "app/app_commands.h"
 #include "dialogs/goto_dialog.h"
+#include "document/pending_draft.h"
 #include "dialogs/open_dialog.h"
 #include "edit/cursor_keys.h"
 #include "edit/edit_mode.h"
@@ -43,6 +44,9 @@ void OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
     MarkModeOnStatusRow(window);
     HandleSize(window, wParam, lParam);
 }
+void OnTimer(HWND window, WPARAM wParam, LPARAM) {
+    if (wParam == kDraftTimer) WriteDraft();
+}
 
 const MessageEntry kMessageTable[] = {
     {WM_CLOSE, OnClose},
@@ -52,7 +56,7 @@ const MessageEntry kMessageTable[] = {
     {WM_LBUTTONUP, OnLButtonUp},
     {WM_INITMENU, nullptr},
     {WM_MENUSELECT, nullptr},
-    {WM_TIMER, nullptr},   // the search's timer carries no window: see the message loop
+    {WM_TIMER, OnTimer},   // the search's timer carries no window: see the message loop
     {WM_HSCROLL, HandleHScroll},
     {WM_VSCROLL, HandleVScroll},
     {WM_SIZE, OnSize},

@@ -1,6 +1,8 @@
 // Start-up, the message loop with its search pump, and the end.
 #include "app/application.h"
 
+#include <qdraft.h>
+
 #include "app/app_commands.h"
 #include "search/search_engine.h"
 
@@ -34,6 +36,8 @@ int RunApplication(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         FreeWindowBuffer();
         return 0;
     }
+    // A signal that ends the program writes the pending edits' draft.
+    SetFatalExitHook(dos_draft_write_now);
     if (!InitMainWindow(instance, commandLine, showCommand)) {
         FreeWindowBuffer();
         return 0;
@@ -46,10 +50,13 @@ int RunApplication(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
             DispatchMessage(&msg);
         }
         ShowSaveAvailable();
-        // The search runs on timer ticks and pauses only while the window is
-        // minimised: a terminal that loses the focus still shows it.
-        if (msg.message == WM_TIMER && editor.searchRunning && !IsIconic(editor.mainWindow)) SearchTick();
+        // The search runs on its own window-less timer's ticks and pauses
+        // only while the window is minimised: a terminal that loses the
+        // focus still shows it.
+        if (msg.message == WM_TIMER && msg.hwnd == nullptr && editor.searchRunning && !IsIconic(editor.mainWindow))
+            SearchTick();
     }
+    SetFatalExitHook(nullptr);
     FreeWindowBuffer();
     return static_cast<int>(msg.wParam);
 }

@@ -11,6 +11,7 @@
 #include "document/status_text.h"
 #include "document/window_buffer.h"
 #include "edit/edit_mode.h"
+#include "edit/kept_edits.h"
 #include "platform/directory_services.h"
 #include "view/line_layout.h"
 #include "view/scrolling.h"
@@ -168,4 +169,5 @@ void OpenDocument(const char* name) {
     UpdateTitle();
     // Questions about the file come over its page, under its name.
     OfferToRestoreUnfinishedSave();
+    OfferToPutBackKeptEdits();
 }

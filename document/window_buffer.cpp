@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "document/pending_draft.h"
 #include "document/status_text.h"
 #include "edit/typed_bytes.h"
 #include "view/scrolling.h"
@@ -40,6 +41,7 @@ int WriteWindowBack() {
     if (result == DOS_OVERWRITE_FAILED) return result;
     memcpy(editor.loadedBuffer, editor.windowBuffer, static_cast<size_t>(count));
     ForgetTypedBytes();
+    DropDraft();
     if (result == DOS_OVERWRITE_DONE_UNJOURNALED) ReportSaveWithoutUndo();
     return result;
 }
@@ -103,6 +105,7 @@ void LoadWindowAt(FileOffset offset) {
         // search reads two windows a tick and edits none.
         editor.loadedKept = 0;
         ForgetTypedBytes();
+        DropDraft();   // what was pending is saved or given up
     }
     editor.windowBase = offset;
 }

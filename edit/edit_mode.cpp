@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "document/pending_draft.h"
 #include "document/window_buffer.h"
 #include "edit/typed_bytes.h"
 #include "view/line_layout.h"
@@ -66,8 +67,10 @@ bool BringCursorIntoWindow() {
 void StoreAtCursor(uint8_t value) {
     KeepLoadedWindow();
     RememberTypedByte(editor.cursor, editor.editMode == 1 && editor.nibble == 0);
-    editor.windowBuffer[editor.cursor - editor.windowBase] = value;
+    const uint16_t index = static_cast<uint16_t>(editor.cursor - editor.windowBase);
+    editor.windowBuffer[index] = value;
     editor.modified = 1;
+    NoteChangedByte(index);
 }
 
 }  // namespace

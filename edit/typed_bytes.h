@@ -11,6 +11,9 @@ void ForgetTypedBytes();
 // is the high hex digit of the byte, whose low digit is still to come: the
 // two are one keystroke.
 void RememberTypedByte(FileOffset at, bool highDigit);
+// A byte of the window now holds a kept edit: one keystroke that took it
+// from its value as read.
+void RememberKeptByte(uint16_t index);
 // Backspace: takes back the newest keystroke, a pending high digit alone
 // first, giving its byte the value before it and putting the cursor on it.
 // The window counts as modified only while it differs from the file as

@@ -61,6 +61,7 @@ struct EditorState {
     uint8_t modified = 0;
     uint8_t committing = 0;
     uint8_t journalProblemShown = 0;   // why saves go without undo was told once
+    uint8_t draftTimerSet = 0;         // the pending edits' draft is due to be written
 
     // View geometry and scrolling.
     ClientRect clientRect = {0, 0, 0, 0};

@@ -36,6 +36,7 @@ std::atomic<bool> g_held{false};
 // screen.
 std::atomic<bool> g_restored{true};
 struct sigaction g_previous[kMaxSignal + 1];
+std::atomic<void (*)()> g_fatalHook{nullptr};
 
 void writeAll(int fd, const char* p, size_t n) {
     while (n > 0) {
@@ -76,6 +77,11 @@ void notify(char what) {
 
 void onFatal(int sig) {
     restoreTerminal();
+    if (void (*hook)() = g_fatalHook.load()) {
+        const int saved = errno;
+        hook();
+        errno = saved;
+    }
     // The handler was installed to reset itself: raising again ends the
     // process with the signal's own action once this handler returns.
     raise(sig);
@@ -160,5 +166,7 @@ bool TerminalOutputHeld() { return g_held; }
 void ReleaseTerminalOutput() { g_held = false; }
 
 void TerminalTaken() { g_restored = false; }
+
+void SetFatalSignalHook(void (*hook)()) { g_fatalHook = hook; }
 
 }  // namespace qsys::display

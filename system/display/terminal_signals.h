@@ -33,5 +33,10 @@ void ReleaseTerminalOutput();
 // started or continued in the background waits for the terminal) there
 // is nothing to put back.
 void TerminalTaken();
+// A procedure to run when a signal is about to end the process, after the
+// terminal is put back and before the signal's own action: the only work
+// of the process's own that a dying process gets to do.  It runs in a
+// signal handler, so it may only do what is safe there.  Null for none.
+void SetFatalSignalHook(void (*hook)());
 
 }  // namespace qsys::display

@@ -19,13 +19,6 @@ namespace {
 // wrote within its limits.
 constexpr off_t kLargestReadable = 4 * static_cast<off_t>(kMaxBytes);
 
-std::string BaseName(const FileIdentity& file) {
-    char name[64];
-    snprintf(name, sizeof name, "%llx-%llx", static_cast<unsigned long long>(file.device),
-             static_cast<unsigned long long>(file.inode));
-    return name;
-}
-
 // The journal's bytes; false when it cannot be read, and empty with true
 // when it is larger than any journal of ours.
 bool ReadAll(int fd, std::vector<uint8_t>& out) {
@@ -57,6 +50,13 @@ std::vector<Record> ReadRecords(const StateDirectory& directory, const std::stri
 }
 
 }  // namespace
+
+std::string BaseName(const FileIdentity& file) {
+    char name[64];
+    snprintf(name, sizeof name, "%llx-%llx", static_cast<unsigned long long>(file.device),
+             static_cast<unsigned long long>(file.inode));
+    return name;
+}
 
 bool IdentityOf(int fd, const std::string& path, FileIdentity& file) {
     struct statx sx {};

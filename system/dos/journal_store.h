@@ -29,6 +29,10 @@ bool IdentityOf(int fd, const std::string& path, FileIdentity& file);
 // problem says why when one cannot be used.
 std::vector<Record> LoadRecords(const FileIdentity& file, std::string& problem);
 
+// The name the file's journal, lock and draft share in the state
+// directory: its device and inode in hex, "801-4d2".
+std::string BaseName(const FileIdentity& file);
+
 // A save time as people read it: "2027-01-03 09:58" in local time.
 std::string SavedTime(int64_t when);
 

@@ -696,6 +696,11 @@ BOOL GlobalUnlock(HGLOBAL memory);
 HGLOBAL GlobalFree(HGLOBAL memory);   // null on success
 DWORD GlobalSize(HGLOBAL memory);     // the bytes allocated; 0 for no block
 UINT SetErrorMode(UINT mode);         // returns the previous mode
+// A procedure the system calls when a signal is about to end the process
+// (a hang-up, a kill, a crash), after the terminal is put back.  It runs
+// in a signal handler: it may only write out what is ready.  Null: none.
+typedef void (*FATALEXITPROC)(void);
+void SetFatalExitHook(FATALEXITPROC hook);
 
 // The program's entry, called by the system's start-up with the DOS form of
 // the command line (the arguments after the program's name).

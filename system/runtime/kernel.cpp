@@ -2,6 +2,8 @@
 // mode.
 #include "kernel.h"
 
+#include "display/terminal_signals.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -129,6 +131,8 @@ HGLOBAL GlobalFree(HGLOBAL memory) {
     if (K().blocks.erase(reinterpret_cast<uintptr_t>(memory)) == 0) return memory;
     return nullptr;
 }
+
+void SetFatalExitHook(FATALEXITPROC hook) { display::SetFatalSignalHook(hook); }
 
 UINT SetErrorMode(UINT mode) {
     UINT previous = K().errorMode;

@@ -232,7 +232,9 @@ TEST_F(Saving, ATornSaveIsOfferedForRestoringOnceOverItsPage) {
             Type("42");
             ToggleMode();
             Enter();
-            _exit(OnScreen("Write error") ? 0 : 1);
+            const bool told = OnScreen("Write error");
+            Enter();
+            _exit(told ? 0 : 1);
         }
         int status = 0;
         waitpid(child, &status, 0);

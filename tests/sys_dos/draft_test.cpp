@@ -1,0 +1,68 @@
+// Drafts of unsaved edits on real files: what a signal handler writes is
+// the latest state in memory, and a draft another run still keeps is not
+// offered as one left behind.
+#include <qdraft.h>
+
+#include "dos_fixture.h"
+#include "support/test_files.h"
+
+namespace {
+
+class Draft : public DosTest {
+protected:
+    const std::vector<uint8_t> original = qtest::CountingBytes(500);
+    void SetUp() override {
+        DosTest::SetUp();
+        setenv("XDG_STATE_HOME", Host("state").c_str(), 1);
+        ASSERT_TRUE(qtest::WriteHostFile(Host("a.bin"), original));
+    }
+    int Open() { return dos_open("D:\\a.bin", DOS_OPEN_READWRITE); }
+};
+
+TEST_F(Draft, TheSignalTimeWriteHoldsTheLatestEdits) {
+    int editing = Open();
+    dos_draft_begin(editing);
+    dos_draft_put(10, 0xA0, original[10]);
+    dos_draft_put(11, 0xA1, original[11]);
+    ASSERT_EQ(dos_draft_write(), 0);
+    dos_draft_put(11, original[11], original[11]);   // taken back
+    dos_draft_put(400, 0xB0, original[400]);
+    dos_draft_put(10, 0xA2, original[10]);           // typed over again
+    dos_draft_write_now();                           // as a signal handler would
+    dos_close(editing);
+    dos_draft_begin(-1);   // the run ends, its draft kept on disk
+
+    int reopened = Open();
+    DosDraft draft = {};
+    ASSERT_EQ(dos_draft_found(reopened, &draft), 1);
+    EXPECT_EQ(draft.count, 2u);
+    EXPECT_EQ(draft.first, 10);
+    EXPECT_EQ(draft.last, 400);
+    EXPECT_EQ(strlen(draft.savedAt), 16u);
+    std::vector<uint8_t> window = original;
+    EXPECT_EQ(dos_draft_apply(reopened, 0, window.data(), unsigned(window.size())), 2u);
+    std::vector<uint8_t> expected = original;
+    expected[10] = 0xA2;
+    expected[400] = 0xB0;
+    EXPECT_EQ(window, expected);
+    EXPECT_EQ(qtest::ReadHostFile(Host("a.bin")), original);
+    dos_draft_discard(reopened);
+    EXPECT_EQ(dos_draft_found(reopened, nullptr), 0);
+    dos_close(reopened);
+}
+
+TEST_F(Draft, ADraftAnotherRunKeepsIsNotOffered) {
+    int editing = Open();
+    dos_draft_begin(editing);
+    dos_draft_put(3, 0x33, original[3]);
+    ASSERT_EQ(dos_draft_write(), 0);
+    int other = Open();   // a second run opens the same file meanwhile
+    EXPECT_EQ(dos_draft_found(other, nullptr), 0);
+    dos_draft_begin(-1);
+    EXPECT_EQ(dos_draft_found(other, nullptr), 1) << "once that run is gone it is one left behind";
+    dos_draft_discard(other);
+    dos_close(other);
+    dos_close(editing);
+}
+
+}  // namespace
