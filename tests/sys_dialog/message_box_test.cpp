@@ -14,6 +14,15 @@ namespace {
 
 const char kQuit[] = "Are you sure you want to quit?";
 
+// A button's label between its brackets, on one row of the screen text.
+bool Bracketed(const std::string& screen, const char* open, const char* label, const char* close) {
+    const size_t at = screen.find(label);
+    if (at == std::string::npos) return false;
+    const size_t rowStart = screen.rfind('\n', at) + 1, rowEnd = screen.find('\n', at);
+    const size_t before = screen.rfind(open, at), after = screen.find(close, at);
+    return before != std::string::npos && before >= rowStart && after < rowEnd;
+}
+
 }  // namespace
 
 TEST(MessageBox, AnsweredFromTheKeyboard) {
@@ -164,4 +173,42 @@ TEST(MessageBox, QuitWhileUpAnswersLikeEscAndIsPostedAgain) {
     MSG msg{};
     ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+}
+
+// In small terminals the question still fits: its whole text wraps to the
+// width there is and every button stays on the screen, working; below the
+// least box the question takes one row, says which keys answer, and they do.
+TEST(MessageBox, FitsSmallTerminalsOrTakesOneRow) {
+    Harness h;
+    const char kSave[] = "Do you want to save the changes?";
+    struct Size {
+        int cols, rows;
+        bool row;   // the one-row form
+    } sizes[] = {{20, 6, false}, {30, 10, false}, {45, 15, false}, {19, 6, true}, {20, 5, true}, {8, 2, true}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
+        H->driver.pushResize(size.cols, size.rows);
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        for (int answer : {IDOK, IDCANCEL}) {
+            h.probe([&](HWND) {
+                std::string screen;
+                for (int y = 0; y < size.rows; ++y) screen += H->driver.row(y) + "\n";
+                if (size.row) {
+                    std::string expected = std::string(kSave) + "  Enter: OK, Esc: Cancel";
+                    expected.resize(static_cast<size_t>(size.cols));
+                    EXPECT_NE(screen.find(expected), std::string::npos) << screen;
+                } else {
+                    // Every word of the text, and both buttons whole.
+                    for (const char* word : {"Do ", "you ", "want ", "to ", "save ", "the ", "changes?"})
+                        EXPECT_NE(screen.find(word), std::string::npos) << word << "\n" << screen;
+                    EXPECT_TRUE(Bracketed(screen, "<", "OK", ">")) << screen;
+                    EXPECT_TRUE(Bracketed(screen, "[", "Cancel", "]")) << screen;
+                }
+                if (answer == IDOK) H->key(VK_RETURN, '\r');
+                else H->key(VK_ESCAPE, 27);
+            });
+            EXPECT_EQ(MessageBox(h.main, kSave, "Confirmation", MB_OKCANCEL | MB_ICONQUESTION), answer);
+        }
+    }
 }
