@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dialog/control_common.h"
+#include "dialog/dialog_fit.h"
 #include "dialog/dialog_manager.h"
 #include "runtime/kernel.h"
 
@@ -39,20 +40,6 @@ int WantedCols(HWND control) {
     return 0;
 }
 
-struct CellRect {
-    int col, row, cols, rows;
-};
-
-CellRect CellRectOf(HWND control) {
-    CellSize cell = CharCell();
-    RECT rc{};
-    GetWindowRect(control, &rc);
-    POINT origin{rc.left, rc.top};
-    ScreenToClient(GetParent(control), &origin);
-    return {origin.x / cell.width, origin.y / cell.height, (rc.right - rc.left) / cell.width,
-            (rc.bottom - rc.top) / cell.height};
-}
-
 // A field that a label in front of it runs into (the label's proportional
 // text fitted in front of it, ours does not) gives up the cells the label
 // needs when it keeps at least twice as many.
@@ -65,22 +52,22 @@ bool YieldsToLabel(HWND label, HWND next, int shortfall, int nextCols) {
 // A label that does not fit its rounded width runs on to its right, into
 // free space only: up to the next control on the same rows or the edge.
 void RunOnLabels(DialogState& state, int clientCols) {
-    std::vector<CellRect> rects;
-    for (HWND c : state.controls) rects.push_back(CellRectOf(c));
+    std::vector<ControlCells> rects;
+    for (HWND c : state.controls) rects.push_back(CellsOfControl(c));
     CellSize cell = CharCell();
     auto move = [&](size_t i) {
-        const CellRect& r = rects[i];
+        const ControlCells& r = rects[i];
         MoveWindow(state.controls[i], r.col * cell.width, r.row * cell.height, r.cols * cell.width,
                    r.rows * cell.height, FALSE);
     };
     for (size_t i = 0; i < state.controls.size(); ++i) {
         int wanted = WantedCols(state.controls[i]);
-        CellRect& r = rects[i];
+        ControlCells& r = rects[i];
         if (wanted <= r.cols) continue;
         int limit = clientCols;
         size_t next = rects.size();
         for (size_t j = 0; j < rects.size(); ++j) {
-            const CellRect& o = rects[j];
+            const ControlCells& o = rects[j];
             if (j == i || o.col <= r.col) continue;
             bool rowsMeet = o.row < r.row + r.rows && r.row < o.row + o.rows;
             if (rowsMeet && o.col < limit) limit = o.col, next = j;
@@ -163,6 +150,7 @@ DialogState* CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& 
             state->defaultId = item.id;
     }
     RunOnLabels(*state, cols);
+    FitDialogToScreen(*state, cols, rows);
 
     HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE);
     LRESULT focusFirst = SendMessage(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);

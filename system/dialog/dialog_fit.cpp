@@ -1,0 +1,166 @@
+// Fitting a dialog to a screen smaller than its template.
+#include "dialog/dialog_fit.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "dialog/control_common.h"
+
+namespace qsys::dialog {
+namespace {
+
+struct ScreenCells {
+    int cols, rows;
+};
+
+ScreenCells Screen() {
+    CellSize cell = CharCell();
+    return {std::max(1, GetSystemMetrics(SM_CXSCREEN) / cell.width),
+            std::max(1, GetSystemMetrics(SM_CYSCREEN) / cell.height)};
+}
+
+// The dialog's client size in cells, and what its frame and caption add.
+struct Frame {
+    int cols, rows;
+    int extraCols, extraRows;
+};
+
+// The window may have been cut to the screen already: the client size is
+// the template's.
+Frame FrameOf(HWND dialog, int cols, int rows) {
+    CellSize cell = CharCell();
+    RECT window{}, client{};
+    GetWindowRect(dialog, &window);
+    GetClientRect(dialog, &client);
+    return {cols, rows, (window.right - window.left - client.right + client.left) / cell.width,
+            (window.bottom - window.top - client.bottom + client.top) / cell.height};
+}
+
+bool IsPushButton(HWND control) {
+    if (!IsClass(control, "BUTTON")) return false;
+    const UINT kind = ButtonKind(control);
+    return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON;
+}
+
+// Controls that show a part of what they hold and scroll to the rest.
+bool Narrows(HWND control) {
+    return IsClass(control, "EDIT") || IsClass(control, "LISTBOX") || IsClass(control, "COMBOBOX");
+}
+
+bool Meet(int a, int aLength, int b, int bLength) { return a < b + bLength && b < a + aLength; }
+
+class Layout {
+public:
+    Layout(DialogState& state, int cols, int rows) : state_(state), frame_(FrameOf(state.hwnd, cols, rows)) {
+        for (HWND c : state.controls) cells_.push_back(CellsOfControl(c));
+    }
+
+    // Rows (or columns) no control covers, taken out from the bottom (the
+    // right) up while there are too many.
+    void dropEmpty(bool rows, int most) {
+        int& size = rows ? frame_.rows : frame_.cols;
+        for (int line = size - 1; line >= 0 && size > most; --line) {
+            const bool empty = std::none_of(cells_.begin(), cells_.end(), [&](const ControlCells& c) {
+                return rows ? Meet(c.row, c.rows, line, 1) : Meet(c.col, c.cols, line, 1);
+            });
+            if (!empty) continue;
+            for (ControlCells& c : cells_) (rows ? c.row : c.col) -= (rows ? c.row : c.col) > line ? 1 : 0;
+            --size;
+        }
+    }
+
+    // Push buttons past the width go to rows of their own at the bottom,
+    // side by side; then the rest is brought inside it.
+    void fitWidth(int most) {
+        if (frame_.cols <= most) return;
+        int col = 1, row = frame_.rows, rowHeight = 0;
+        for (size_t i = 0; i < cells_.size(); ++i) {
+            ControlCells& c = cells_[i];
+            if (!IsPushButton(state_.controls[i]) || c.col + c.cols <= most) continue;
+            if (col > 1 && col + c.cols > most) col = 1, row += rowHeight, rowHeight = 0;
+            c.col = col, c.row = row;
+            col += c.cols + 1;
+            rowHeight = std::max(rowHeight, c.rows);
+        }
+        if (rowHeight) frame_.rows = row + rowHeight;
+        for (size_t i = 0; i < cells_.size(); ++i) {
+            ControlCells& c = cells_[i];
+            if (c.col + c.cols <= most) continue;
+            if (Narrows(state_.controls[i]) && c.col < most - 1) c.cols = most - c.col;
+            else if (freeAt(i, most - c.cols)) c.col = std::max(0, most - c.cols);
+        }
+        frame_.cols = most;
+    }
+
+    // Push buttons and texts taller than a row of text take one row.
+    void flatten() {
+        for (size_t i = 0; i < cells_.size(); ++i) {
+            HWND control = state_.controls[i];
+            ControlCells& c = cells_[i];
+            const bool oneLineText = IsClass(control, "STATIC") && LabelWidth(WindowTextOf(control)) <= c.cols;
+            if (IsPushButton(control) || oneLineText) c.rows = 1;
+        }
+    }
+
+    void apply() {
+        CellSize cell = CharCell();
+        for (size_t i = 0; i < cells_.size(); ++i) {
+            const ControlCells& c = cells_[i];
+
+            MoveWindow(state_.controls[i], c.col * cell.width, c.row * cell.height, c.cols * cell.width,
+                       c.rows * cell.height, FALSE);
+        }
+        RECT window{};
+        GetWindowRect(state_.hwnd, &window);
+        MoveWindow(state_.hwnd, window.left, window.top, (frame_.cols + frame_.extraCols) * cell.width,
+                   (frame_.rows + frame_.extraRows) * cell.height, FALSE);
+    }
+
+    const Frame& frame() const { return frame_; }
+
+private:
+    // True when control i may stand from column `col` on without covering another.
+    bool freeAt(size_t i, int col) const {
+        const ControlCells& c = cells_[i];
+        for (size_t j = 0; j < cells_.size(); ++j) {
+            const ControlCells& o = cells_[j];
+            if (j != i && Meet(c.row, c.rows, o.row, o.rows) && Meet(col, c.cols, o.col, o.cols)) return false;
+        }
+        return col >= 0;
+    }
+
+    DialogState& state_;
+    Frame frame_;
+    std::vector<ControlCells> cells_;
+};
+
+}  // namespace
+
+ControlCells CellsOfControl(HWND control) {
+    CellSize cell = CharCell();
+    RECT rc{};
+    GetWindowRect(control, &rc);
+    POINT origin{rc.left, rc.top};
+    ScreenToClient(GetParent(control), &origin);
+    return {origin.x / cell.width, origin.y / cell.height, (rc.right - rc.left) / cell.width,
+            (rc.bottom - rc.top) / cell.height};
+}
+
+void FitDialogToScreen(DialogState& state, int cols, int rows) {
+    Layout layout(state, cols, rows);
+    const ScreenCells screen = Screen();
+    const int mostCols = std::max(1, screen.cols - layout.frame().extraCols);
+    const int mostRows = std::max(1, screen.rows - layout.frame().extraRows);
+    if (layout.frame().cols <= mostCols && layout.frame().rows <= mostRows) return;
+    layout.dropEmpty(true, mostRows);
+    layout.dropEmpty(false, mostCols);
+    layout.fitWidth(mostCols);
+    layout.dropEmpty(true, mostRows);
+    if (layout.frame().rows > mostRows) {
+        layout.flatten();
+        layout.dropEmpty(true, mostRows);
+    }
+    layout.apply();
+}
+
+}  // namespace qsys::dialog
