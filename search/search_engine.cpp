@@ -214,6 +214,9 @@ void SearchStep() {
         FinishSearch(false);
         return;
     }
+    // The window the scan has reached, should anything have moved it.
+    const FileOffset window = backwards ? BackwardWindowBase(editor.scanNext) : editor.scanNext;
+    if (editor.windowBase != window) LoadWindowAt(window);
     ShowProgress();
     if (backwards)
         StepBackward();

@@ -13,8 +13,20 @@ protected:
         file_ = e2e::WriteFile("search.bin", bytes);
         e2e::StartQuillon(term_, {file_});
     }
-    // Search > Find, the pattern typed into the field, then the Find button.
-    void find(const std::string& pattern, bool text) {
+    // A 1 GiB file of zeros, made as a hole and removed at the end.
+    void openLong() {
+        longFile_ = e2e::TempPath("long.bin");
+        int fd = ::open(longFile_.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
+        ::close(fd);
+        e2e::StartQuillon(term_, {longFile_});
+    }
+    void TearDown() override {
+        if (!longFile_.empty()) ::unlink(longFile_.c_str());
+    }
+    // Search > Find with the pattern typed into the field.
+    void openFind(const std::string& pattern, bool text) {
         term_.alt('s');
         ASSERT_TRUE(term_.waitForText("Stop Search")) << term_.screenText();
         term_.write("f");
@@ -22,12 +34,16 @@ protected:
         term_.settle();
         if (text) term_.alt('t');
         term_.write(pattern);
+    }
+    // The same, then the Find button.
+    void find(const std::string& pattern, bool text) {
+        openFind(pattern, text);
         term_.alt('f');
         term_.pump(200);
     }
     std::string status() const { return term_.rowText(2); }
     std::string hexRow(int k) const { return term_.rowText(e2e::kFirstHexRow + k); }
-    std::string file_;
+    std::string file_, longFile_;
     qtest::PtyTerminal term_{100, 40};
 };
 
@@ -65,17 +81,11 @@ TEST_F(SearchEndToEnd, APatternThatIsNotThereIsNotFound) {
 }
 
 TEST_F(SearchEndToEnd, EscAbortsALongSearch) {
-    std::string path = e2e::TempPath("long.bin");
-    int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
-    ::close(fd);
-    e2e::StartQuillon(term_, {path});
+    openLong();
     find("12 34", false);
     ASSERT_TRUE(term_.waitForText("Searching ...")) << status();
     term_.esc();
     ASSERT_TRUE(term_.waitForText("Search aborted")) << status();
-    ::unlink(path.c_str());
 }
 
 // Shift+F3 in the forms xterm and rxvt (or the console) send it goes back
@@ -112,38 +122,22 @@ TEST_F(SearchEndToEnd, FindPreviousWildcardsAndEveryMatchMarked) {
 // the focus.  (A pattern without an exact byte is tried at every offset,
 // so even a file in the page cache takes seconds.)
 TEST_F(SearchEndToEnd, ASearchGoesOnWithoutTheFocus) {
-    std::string path = e2e::TempPath("long.bin");
-    int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
-    ::close(fd);
-    e2e::StartQuillon(term_, {path});
+    openLong();
     find("1? ?4", false);
     ASSERT_TRUE(term_.waitForText("Searching ...")) << status();
     term_.write("\x1b[O");
     term_.pump(300);
     EXPECT_NE(status().find("Searching ..."), std::string::npos) << status();
     EXPECT_TRUE(term_.waitForText("Not found", 60000)) << status();
-    ::unlink(path.c_str());
 }
 
 // Opening another file stops the search, which the Open dialog has held
 // since just after it began: the new file holds the pattern but is not
 // searched.
 TEST_F(SearchEndToEnd, OpeningAFileStopsTheSearch) {
-    std::string path = e2e::TempPath("long.bin");
-    int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
-    ::close(fd);
     const std::string other = e2e::WriteFile("other.bin", {0x12, 0x34, 0x56});
-    e2e::StartQuillon(term_, {path});
-    term_.alt('s');
-    ASSERT_TRUE(term_.waitForText("Stop Search")) << term_.screenText();
-    term_.write("f");
-    ASSERT_TRUE(term_.waitForText("Hex bytes")) << term_.screenText();
-    term_.settle();
-    term_.write("12 34");
+    openLong();
+    openFind("12 34", false);
     term_.write("\x1b" "f" "\x1b" "fo");   // Find, then at once File > Open
     ASSERT_TRUE(term_.waitForText("Open file")) << term_.screenText();
     EXPECT_NE(status().find("Searching ..."), std::string::npos) << status();
@@ -155,7 +149,6 @@ TEST_F(SearchEndToEnd, OpeningAFileStopsTheSearch) {
     // The status row is as an open leaves it: no outcome of a search.
     for (const char* outcome : {"Searching", "Found at", "Not found", "Search aborted"})
         EXPECT_EQ(status().find(outcome), std::string::npos) << status();
-    ::unlink(path.c_str());
 }
 
 TEST_F(SearchEndToEnd, GoToAnOffsetInEachRadix) {
