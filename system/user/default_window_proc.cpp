@@ -49,6 +49,12 @@ void NonClientPress(Window& w, WPARAM hit, LPARAM pos, bool twice) {
     case HTREDUCE:
         SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, pos);
         break;
+    case HTCAPTION:
+        if (!twice && IsMovable(*root)) {
+            InputEvent press = MouseDownAt(pos);
+            DragByCaption(*root, press.x, press.y);
+        }
+        break;
     case HTVSCROLL:
     case HTHSCROLL:
         ScrollBarMouseEvent(w, MouseDownAt(pos), static_cast<int>(hit));
@@ -105,6 +111,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case SC_RESTORE:
             RestoreWindow(*RootOf(*w));
+            break;
+        case SC_MOVE:
+            if (IsMovable(*RootOf(*w))) MoveByKeyboard(*RootOf(*w));
             break;
         case SC_KEYMENU:
         case SC_MOUSEMENU:

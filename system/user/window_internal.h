@@ -236,4 +236,13 @@ void PaintScrollBars(Window& window);
 // WM_VSCROLL / WM_HSCROLL to the window.  True when handled.
 bool ScrollBarMouseEvent(Window& window, const InputEvent& event, int hitTest);
 
+// ---------------------------------------------------------------- moving
+// Pop-ups with a caption move (the main window fills the screen).
+bool IsMovable(const Window& window);
+// Follows the pointer from a press on the caption at a screen cell until
+// the button is let go.
+void DragByCaption(Window& window, int col, int row);
+// The system menu's Move: arrow keys move, Enter keeps, Esc puts back.
+void MoveByKeyboard(Window& window);
+
 }  // namespace qsys::user

@@ -71,14 +71,23 @@ Shown Show(const Cell& c, const Capabilities& caps) {
 
 class DialogLooks : public testing::TestWithParam<TerminalKind> {
 protected:
+    // One directory for every test: the first program run takes it as the
+    // current directory, which the Open dialog lists, for the whole process.
+    static void SetUpTestSuite() {
+        dir_ = new ui::TempDir;
+        for (const char* name : {"a.bin", "b.bin"}) dir_->Write(name, "x");
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
     void SetUp() override {
         caps_ = CapabilitiesOf(GetParam());
-        for (const char* name : {"a.bin", "b.bin"}) dir_.Write(name, "x");
         char here[PATH_MAX];
         ASSERT_TRUE(getcwd(here, sizeof here));
         home_ = here;
-        ASSERT_EQ(chdir(dir_.path().c_str()), 0);   // the Open dialog lists the current directory
-        ui_ = std::make_unique<ui::Session>(std::vector<std::string>{"quillon", dir_.path() + "/a.bin"}, 100, 30);
+        ASSERT_EQ(chdir(dir_->path().c_str()), 0);
+        ui_ = std::make_unique<ui::Session>(std::vector<std::string>{"quillon", dir_->path() + "/a.bin"}, 100, 30);
         ui_->driver().setColorDepth(caps_.depth);
         ui_->driver().setAttributes(caps_.attributes);
     }
@@ -144,7 +153,7 @@ protected:
     }
 
     Capabilities caps_{};
-    ui::TempDir dir_;
+    static ui::TempDir* dir_;
     std::string home_;
     std::unique_ptr<ui::Session> ui_;
 };
@@ -217,6 +226,8 @@ TEST_P(DialogLooks, GreyedMenuItemsDifferFromEnabledOnes) {
     EXPECT_NE(Paint(find.x + 1, find.y), Paint(stop.x + 1, stop.y)) << Name() << "\n" << Screen();
     EXPECT_NE(Paint(find.x + 2, find.y), Paint(stop.x + 2, stop.y)) << Name();
 }
+
+ui::TempDir* DialogLooks::dir_ = nullptr;
 
 INSTANTIATE_TEST_SUITE_P(Terminals, DialogLooks,
                          testing::Values(TerminalKind{"vt100", "vt100", {}},
