@@ -13,7 +13,9 @@ protected:
         file_ = e2e::WriteFile("search.bin", bytes);
         e2e::StartQuillon(term_, {file_});
     }
-    // A 1 GiB file of zeros, made as a hole and removed at the end.
+    // A 1 GiB file of zeros, made as a hole and removed at the end.  A
+    // search for a pattern without an exact byte, which is tried at every
+    // offset, takes seconds there even once the file is in the page cache.
     void openLong() {
         longFile_ = e2e::TempPath("long.bin");
         int fd = ::open(longFile_.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
@@ -82,7 +84,7 @@ TEST_F(SearchEndToEnd, APatternThatIsNotThereIsNotFound) {
 
 TEST_F(SearchEndToEnd, EscAbortsALongSearch) {
     openLong();
-    find("12 34", false);
+    find("1? ?4", false);   // tried at every offset: seconds even in the page cache
     ASSERT_TRUE(term_.waitForText("Searching ...")) << status();
     term_.esc();
     ASSERT_TRUE(term_.waitForText("Search aborted")) << status();
@@ -119,8 +121,7 @@ TEST_F(SearchEndToEnd, FindPreviousWildcardsAndEveryMatchMarked) {
 }
 
 // A search of a long file goes on when the terminal reports that it lost
-// the focus.  (A pattern without an exact byte is tried at every offset,
-// so even a file in the page cache takes seconds.)
+// the focus.
 TEST_F(SearchEndToEnd, ASearchGoesOnWithoutTheFocus) {
     openLong();
     find("1? ?4", false);
