@@ -67,7 +67,10 @@ int LongOpenName(const char* name, char* openName) {
     const char* rest = name[0] != '\0' && name[1] == ':' ? name + 2 : name;
     SplitDirectory(rest, directory, &index);
     const char* bareName = rest + index;
-    uint16_t attributes = editor.showHidden ? kHiddenAndSystem : 0;
+    // A name without wildcards names its entry whatever it is: a device
+    // opens by its name as a file does.
+    const bool pattern = strpbrk(bareName, "*?") != nullptr;
+    uint16_t attributes = editor.showHidden || !pattern ? kHiddenAndSystem : 0;
     int found = LongFindFirst(name, attributes, &findRecord);
     if (found == 0 && !FoundEntryIsNamed(bareName)) found = DOS_ERROR_FILE_NOT_FOUND;
     if (found == 0) {

@@ -1,8 +1,8 @@
 // The run time's file calls on host files.  Handles are small numbers from 5
 // on (0 to 4 belong to the standard devices), each mapped to a host fd and
 // a position of its own: a seek is no system call, a read or a write is one
-// at the handle's position.  Only regular files are ever opened, and never
-// in a way that can block.
+// at the handle's position.  Only regular files and block devices are ever
+// opened, and never in a way that can block.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dos_internal.h"
+#include "editable_file.h"
 #include "qdos.h"
 
 namespace qsys::dos {
@@ -76,10 +77,17 @@ int ResolveHostFile(const char* name, std::string& hostPath) {
     return hostPath.empty() ? DOS_ERROR_INVALID_DRIVE : 0;
 }
 
-// 0 when it is a regular file.
-int RegularFile(const struct stat& st) {
+// 0 when it is a regular file or a block device.
+int EditableFile(const struct stat& st) {
     if (S_ISDIR(st.st_mode)) return DOS_ERROR_IS_DIRECTORY;
-    return S_ISREG(st.st_mode) ? 0 : DOS_ERROR_NOT_REGULAR_FILE;
+    return IsEditableKind(st.st_mode) ? 0 : DOS_ERROR_NOT_REGULAR_FILE;
+}
+
+// The length of the open file or device; -1 when it cannot be told.
+int64_t LengthOf(int fd) {
+    struct stat st {};
+    uint64_t length = 0;
+    return fstat(fd, &st) == 0 && EditableLength(fd, st, length) ? static_cast<int64_t>(length) : -1;
 }
 
 }  // namespace
@@ -118,7 +126,7 @@ int dos_open(const char* name, int accessCode) {
     // opened file again: the name may have changed in between.
     struct stat st {};
     if (stat(host.c_str(), &st) != 0) return Failed(ErrorOf(errno));
-    if (int error = RegularFile(st)) return Failed(error);
+    if (int error = EditableFile(st)) return Failed(error);
     auto& table = HandleTable();
     int slot = 0;
     while (slot < kMaxHandles && table[slot] >= 0) ++slot;
@@ -127,7 +135,9 @@ int dos_open(const char* name, int accessCode) {
     do fd = open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) return Failed(ErrorOf(errno));
-    int error = fstat(fd, &st) != 0 ? ErrorOf(errno) : RegularFile(st);
+    int error = fstat(fd, &st) != 0 ? ErrorOf(errno) : EditableFile(st);
+    // A device that takes no writes still opens for writing.
+    if (!error && flags != O_RDONLY && ReadOnlyDevice(fd, st)) error = DOS_ERROR_ACCESS_DENIED;
     if (!error && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = ErrorOf(errno);
     if (error) {
         close(fd);
@@ -162,12 +172,10 @@ int64_t dos_lseek(int handle, int64_t offset, int origin) {
     switch (origin) {
         case DOS_SEEK_SET: base = 0; break;
         case DOS_SEEK_CUR: base = position; break;
-        case DOS_SEEK_END: {
-            struct stat st {};
-            if (fstat(fd, &st) != 0) return -1;
-            base = st.st_size;
+        case DOS_SEEK_END:
+            base = LengthOf(fd);
+            if (base < 0) return -1;
             break;
-        }
         default: return -1;
     }
     // An offset before the start, or past the largest one, is not taken.
@@ -223,7 +231,5 @@ int dos_write(int handle, const void* buffer, unsigned count) {
 int64_t dos_filelength(int handle) {
     std::lock_guard guard(DosLock());
     int fd = HostFd(handle);
-    struct stat st {};
-    if (fd < 0 || fstat(fd, &st) != 0) return -1;
-    return st.st_size;
+    return fd < 0 ? -1 : LengthOf(fd);
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "editable_file.h"
 #include "range_write.h"
 
 namespace qsys::dos::journal {
@@ -60,8 +61,18 @@ std::string BaseName(const FileIdentity& file) {
 
 bool IdentityOf(int fd, const std::string& path, FileIdentity& file) {
     struct statx sx {};
-    if (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0 || !S_ISREG(sx.stx_mode))
+    if (statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0 || !IsEditableKind(sx.stx_mode))
         return false;
+    if (S_ISBLK(sx.stx_mode)) {
+        // A device is known by its number, whichever node names it.
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || !EditableLength(fd, st, file.length)) return false;
+        file.device = static_cast<uint64_t>(st.st_rdev);
+        file.inode = 0;
+        file.hasBirth = false;
+        file.path = path;
+        return true;
+    }
     file.device = static_cast<uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor));
     file.inode = sx.stx_ino;
     file.length = sx.stx_size;

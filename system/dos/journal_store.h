@@ -21,7 +21,8 @@ constexpr size_t kMaxRecords = 64;
 constexpr size_t kMaxBytes = 16u << 20;
 
 // The identity of the regular file behind fd (with its birth time where
-// the file system keeps one); false when it cannot be had.
+// the file system keeps one), or of the block device by its number; false
+// when it cannot be had.
 bool IdentityOf(int fd, const std::string& path, FileIdentity& file);
 
 // Every record of that file's journal, marks applied, whatever file it was

@@ -16,10 +16,13 @@ namespace {
 std::string g_problem;
 
 // The file still answers to the name it was opened by: a file renamed over
-// it, while another name keeps the old one linked, is caught here.
+// it, while another name keeps the old one linked, is caught here.  A
+// device's name must still lead to the same device.
 bool NamedBy(const std::string& path, const struct stat& st) {
     struct stat named {};
-    return stat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino;
+    if (stat(path.c_str(), &named) != 0) return false;
+    if (S_ISBLK(st.st_mode)) return S_ISBLK(named.st_mode) && named.st_rdev == st.st_rdev;
+    return named.st_dev == st.st_dev && named.st_ino == st.st_ino;
 }
 
 bool StillTheFileNamed(int fd, const std::string& path, uint64_t length, uint64_t offset, size_t count) {

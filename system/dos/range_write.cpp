@@ -1,5 +1,7 @@
 #include "range_write.h"
 
+#include "editable_file.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -65,12 +67,16 @@ bool FlushData(int fd) {
 }
 
 bool StillTheFile(int fd, uint64_t length, uint64_t offset, size_t count, struct stat& st) {
-    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 0 &&
-           static_cast<uint64_t>(st.st_size) == length && offset <= length && count <= length - offset;
+    uint64_t now = 0;
+    return fstat(fd, &st) == 0 && IsEditableKind(st.st_mode) && st.st_nlink > 0 && EditableLength(fd, st, now) &&
+           now == length && offset <= length && count <= length - offset;
 }
 
 bool ReserveRange(int fd, uint64_t offset, size_t count) {
-    if (count == 0) return true;
+    // A device has all its blocks; asking it to reserve some would only
+    // be refused for a range not on its block boundaries.
+    struct stat st {};
+    if (count == 0 || (fstat(fd, &st) == 0 && S_ISBLK(st.st_mode))) return true;
     int r;
     do r = fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(count));
     while (r != 0 && errno == EINTR);

@@ -11,8 +11,8 @@
 
 namespace qsys::dos {
 
-// The file behind fd is a regular file, still linked under some name,
-// still `length` bytes long, and the range lies inside it.  Its status
+// The file behind fd is a regular file still linked under some name, or a
+// block device, still `length` bytes long, and the range lies inside it.  Its status
 // goes to st.
 bool StillTheFile(int fd, uint64_t length, uint64_t offset, size_t count, struct stat& st);
 

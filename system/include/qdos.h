@@ -22,7 +22,8 @@
 
 // 0 when the file exists and (mode 2) may be written; -1 otherwise.
 int dos_access(const char* name, int mode);
-// A handle > 0, or -1.  Never blocks, whatever the name points at.
+// A handle > 0, or -1: of a regular file or a block device, whose length
+// is the device's.  Never blocks, whatever the name points at.
 int dos_open(const char* name, int access);
 int dos_close(int handle);                                   // 0 or -1
 int64_t dos_lseek(int handle, int64_t offset, int origin);   // new offset or -1
@@ -83,7 +84,7 @@ void DosCall(DosRegisters& regs);
 #define DOS_ERROR_GENERAL_FAILURE 31
 // Reasons for a failed open that the host tells apart and DOS does not.
 #define DOS_ERROR_IS_DIRECTORY     0x100
-#define DOS_ERROR_NOT_REGULAR_FILE 0x101   // a device, pipe or socket
+#define DOS_ERROR_NOT_REGULAR_FILE 0x101   // a character device, pipe or socket
 #define DOS_ERROR_NAME_TOO_LONG    0x103
 #define DOS_ERROR_NOT_DIRECTORY    0x104   // a name used as a directory is a file
 

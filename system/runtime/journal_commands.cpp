@@ -32,11 +32,11 @@ unsigned long long FirstOffset(const journal::Record& save) {
 }
 
 // The file opened, with its identity.  False (with the reason on err)
-// when it cannot be opened or is no regular file.
+// when it cannot be opened or is neither a regular file nor a block device.
 bool OpenFile(const char* path, int flags, int& fd, journal::FileIdentity& file, FILE* err) {
     fd = open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0 || !journal::IdentityOf(fd, path, file)) {
-        fprintf(err, "quillon: %s: %s\n", Escaped(path).c_str(), fd < 0 ? strerror(errno) : "not a regular file");
+        fprintf(err, "quillon: %s: %s\n", Escaped(path).c_str(), fd < 0 ? strerror(errno) : "not a regular file or block device");
         if (fd >= 0) close(fd);
         return false;
     }

@@ -59,6 +59,11 @@ public:
     }
     HeadlessDriver& driver() { return session_->driver(); }
     void Idle() { EXPECT_TRUE(session_->waitIdle()) << Screen(driver()); }
+    // True once the program has ended (after the keys that quit it).
+    bool WaitExit() {
+        int code = -1;
+        return session_->waitExit(&code);
+    }
     void Key(uint16_t vk, char32_t ch = 0, uint8_t mods = 0) {
         driver().pushKey(vk, ch, mods);
         Idle();

@@ -2,6 +2,9 @@
 // hidden entries, host names that hold path syntax, directories that cannot
 // be entered, the reason a failed open gives, and command-line names that
 // are too long to pass as they are.
+#include <sys/socket.h>
+#include <sys/un.h>
+
 #include "dos_fixture.h"
 
 namespace {
@@ -88,6 +91,11 @@ TEST_F(DosTest, AFailedOpenSaysWhy) {
     MakeFile("secret.bin", "s", 0000);
     MakeFile("plain.bin");
     ASSERT_EQ(mkfifo(Host("fifo").c_str(), 0644), 0);
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    snprintf(address.sun_path, sizeof address.sun_path, "%s", Host("socket").c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     chmod(Host("closed").c_str(), 0000);
     EXPECT_TRUE(RunUnprivileged([] {
         struct Case {
@@ -100,6 +108,8 @@ TEST_F(DosTest, AFailedOpenSaysWhy) {
             {"Q:\\a.bin", DOS_ERROR_INVALID_DRIVE},
             {"D:\\dir", DOS_ERROR_IS_DIRECTORY},
             {"D:\\fifo", DOS_ERROR_NOT_REGULAR_FILE},
+            {"D:\\socket", DOS_ERROR_NOT_REGULAR_FILE},
+            {"C:\\dev\\null", DOS_ERROR_NOT_REGULAR_FILE},   // a character device
             {"D:\\secret.bin", DOS_ERROR_ACCESS_DENIED},
             {"D:\\closed\\in.bin", DOS_ERROR_ACCESS_DENIED},
         };
@@ -115,6 +125,7 @@ TEST_F(DosTest, AFailedOpenSaysWhy) {
         return ok && dos_access("D:\\missing.bin", DOS_ACCESS_EXISTS) == -1 &&
                dos_last_error() == DOS_ERROR_FILE_NOT_FOUND;
     }));
+    close(listener);
 }
 
 TEST_F(DosTest, ALongCommandLineNameIsShortenedByAliasesNeverCut) {
