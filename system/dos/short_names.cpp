@@ -21,9 +21,18 @@ bool ValidPart(const std::string& part, size_t maxLength) {
            std::all_of(part.begin(), part.end(), [](char c) { return IsShortNameChar(c); });
 }
 
+// One '_' stands for each character that an 8.3 name cannot hold: a
+// UTF-8 sequence is one character, a stray byte one of its own.
 std::string ShortPartOf(const std::string& text, size_t maxLength) {
     std::string out;
+    int continuations = 0;   // bytes still to come of the current UTF-8 character
     for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (continuations > 0 && (byte & 0xC0) == 0x80) {
+            --continuations;
+            continue;
+        }
+        continuations = byte >= 0xF0 && byte <= 0xF4 ? 3 : byte >= 0xE0 && byte < 0xF0 ? 2 : byte >= 0xC2 && byte < 0xE0 ? 1 : 0;
         if (out.size() == maxLength) break;
         if (c == ' ') continue;
         out += IsShortNameChar(c) ? Upper(c) : '_';

@@ -59,7 +59,7 @@ TEST_F(DosTest, ExactNameWinsOverOneDifferingInCase) {
 TEST_F(DosTest, AliasesAreUniqueStableAndOpenTheirFile) {
     const char* names[] = {"Long File Name.txt", "Long File Other.txt", "longfi~1.txt", ".bashrc",
                            "a b", "r\xC3\xA9sum\xC3\xA9.doc", "x.tar.gz", "README", "readme.md",
-                           "abc.defg", "bad\x01name", "\xFF\xFE"};
+                           "abc.defg", "bad\x01name", "\xFF\xFE", "\xE2\x82\xAC\xF0\x9F\x98\x80.txt"};
     for (const char* name : names) MakeFile(name, name);
     std::vector<LongEntry> first, second;
     ASSERT_EQ(LongList("D:\\*.*", 0x16, first), 0);
@@ -72,7 +72,8 @@ TEST_F(DosTest, AliasesAreUniqueStableAndOpenTheirFile) {
         {"longfi~1.txt", ""},
         {".bashrc", "BASHRC~1"},
         {"a b", "AB~1"},
-        {"r\xC3\xA9sum\xC3\xA9.doc", "R__SUM~1.DOC"},
+        {"r\xC3\xA9sum\xC3\xA9.doc", "R_SUM_~1.DOC"},   // one '_' a character
+        {"\xE2\x82\xAC\xF0\x9F\x98\x80.txt", "__~1.TXT"},
         {"x.tar.gz", "XTAR~1.GZ"},
         {"README", ""},
         {"readme.md", ""},   // its own 8.3 name: README.MD is not README
