@@ -400,7 +400,7 @@ LRESULT CALLBACK ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         case SB_PAGEUP: s->top -= ShownRows(*s); break;
         case SB_PAGEDOWN: s->top += ShownRows(*s); break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: s->top = static_cast<short>(LOWORD(lParam)); break;
+        case SB_THUMBPOSITION: s->top = static_cast<int>(lParam); break;   // the whole position
         default: return 0;
         }
         s->top = std::clamp(s->top, 0, std::max(0, s->list.count() - ShownRows(*s)));

@@ -7,6 +7,7 @@
 #include "dialog/control_common.h"
 #include "dialog/control_look.h"
 #include "dialog/utf8_text.h"
+#include "display/display.h"
 
 namespace qsys::dialog {
 
@@ -45,6 +46,12 @@ int ItemList::findPrefix(int start, std::string_view prefix) const {
     return -1;
 }
 
+std::string ShownInCells(const std::string& text, int cols) {
+    if (CellWidth(text) <= cols) return text;
+    if (cols <= 0) return std::string();
+    return text.substr(0, OffsetOfColumn(text, cols - 1)) + "\u2026";
+}
+
 int ItemList::copyTo(int index, char* buffer) const {
     if (!valid(index) || !buffer) return -1;
     const std::string& item = items[static_cast<size_t>(index)];
@@ -60,15 +67,18 @@ void PaintItems(HDC hdc, const ItemList& list, int top, int selected, int col, i
     COLORREF hiFore = focused ? look.selFore : look.idleFore;
     uint8_t hiAttr = focused ? 0 : look.idleAttr;
     FillFieldCells(hdc, col, row, cols, rows, fore, back);
+    // A focused list without a selection marks its first row, so the
+    // focus shows at every colour depth, in an empty list too.
+    bool markFirst = focused && !list.valid(selected);
+    if (markFirst && cols > 0) TextCells(hdc, col, row, std::string(static_cast<size_t>(cols), ' '), fore, back, display::AttrUnderline);
     for (int r = 0; r < rows; ++r) {
         int index = top + r;
         if (!list.valid(index)) break;
-        const std::string& item = list.items[static_cast<size_t>(index)];
-        std::string_view shown(item.data(), OffsetOfColumn(item, cols));
+        std::string shown = ShownInCells(list.items[static_cast<size_t>(index)], cols);
         bool isSelected = index == selected;
         if (isSelected) FillFieldCells(hdc, col, row + r, cols, 1, hiFore, hiBack);
-        TextCells(hdc, col, row + r, shown, isSelected ? hiFore : fore, isSelected ? hiBack : back,
-                  isSelected ? hiAttr : 0);
+        uint8_t attr = isSelected ? hiAttr : (markFirst && r == 0) ? display::AttrUnderline : 0;
+        TextCells(hdc, col, row + r, shown, isSelected ? hiFore : fore, isSelected ? hiBack : back, attr);
     }
 }
 

@@ -28,9 +28,13 @@ struct ItemList {
 // Case-insensitive (ASCII) ordering used by sorted lists.
 bool LessNoCase(std::string_view a, std::string_view b);
 
+// The text as it fits `cols` cells: whole, or cut and ended with "…".
+std::string ShownInCells(const std::string& text, int cols);
+
 // Draws `rows` items from `top` in a box of `cols` cells at (col, row); the
 // selected one in highlight colours when `focused`, else on button grey
-// (which is what shows where the focus is).
+// (which is what shows where the focus is); a focused list without a
+// selection underlines its first row.  Items too wide end with "…".
 void PaintItems(HDC hdc, const ItemList& list, int top, int selected, int col, int row, int cols,
                 int rows, bool focused);
 

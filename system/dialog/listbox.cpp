@@ -7,6 +7,7 @@
 
 #include "dialog/control_common.h"
 #include "dialog/item_list.h"
+#include "dialog/utf8_text.h"
 
 namespace qsys::dialog {
 namespace {
@@ -17,6 +18,7 @@ struct ListState {
     int top = 0;
     unsigned generation = 0;   // changes whenever the contents are reset
     unsigned trackedGeneration = 0;
+    Utf8Assembler typed;       // the bytes of a first letter typed
 };
 
 // The part of the client area that shows items, in cells.
@@ -101,10 +103,22 @@ void KeyDown(HWND hwnd, ListState& s, WPARAM vk) {
     UserSelect(hwnd, s, std::clamp(to, 0, count - 1), false);
 }
 
-void TypeLetter(HWND hwnd, ListState& s, WPARAM ch) {
-    if (ch < 0x21 || ch >= 0x80) return;
-    char letter = static_cast<char>(ch);
-    int found = s.list.findPrefix(s.selected, std::string_view(&letter, 1));
+// A typed character selects the next item that begins with it (case aside
+// for ASCII letters); Space chooses the selected item, as a double click
+// does.  Characters arrive as their UTF-8 bytes, one message each.
+void TypeChar(HWND hwnd, ListState& s, WPARAM byte) {
+    if (byte == ' ') {
+        s.typed.reset();
+        if (s.list.valid(s.selected) && Notifies(hwnd)) NotifyParent(hwnd, LBN_DBLCLK);
+        return;
+    }
+    if (byte < 0x21 || byte == 0x7F || byte > 0xFF) {
+        s.typed.reset();
+        return;
+    }
+    std::string ch;
+    if (!s.typed.feed(static_cast<unsigned char>(byte), ch)) return;
+    int found = s.list.findPrefix(s.selected, ch);
     if (found >= 0) UserSelect(hwnd, s, found, false);
 }
 
@@ -118,7 +132,7 @@ void VScroll(HWND hwnd, ListState& s, WPARAM code, LPARAM lParam) {
     case SB_TOP: s.top = 0; break;
     case SB_BOTTOM: s.top = s.list.count(); break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: s.top = static_cast<short>(LOWORD(lParam)); break;
+    case SB_THUMBPOSITION: s.top = static_cast<int>(lParam); break;   // the whole position
     default: return;
     }
     Changed(hwnd, s);
@@ -205,7 +219,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         KeyDown(hwnd, *s, wParam);
         return 0;
     case WM_CHAR:
-        TypeLetter(hwnd, *s, wParam);
+        TypeChar(hwnd, *s, wParam);
         return 0;
     case WM_VSCROLL:
         VScroll(hwnd, *s, wParam, lParam);

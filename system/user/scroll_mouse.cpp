@@ -22,8 +22,10 @@ struct BarTarget {
         return window ? ScrollBarOf(*window, bar) : nullptr;
     }
     void send(int code, int pos = 0) const {
+        // The whole position: its low word, as ever, and the rest for
+        // ranges past 16 bits (a list of 100,000 entries).
         SendMessage(hwnd, message, static_cast<WPARAM>(code),
-                    code == SB_THUMBTRACK || code == SB_THUMBPOSITION ? MAKELPARAM(pos, 0) : 0);
+                    code == SB_THUMBTRACK || code == SB_THUMBPOSITION ? static_cast<LPARAM>(pos) : 0);
     }
     // What part of the bar a screen cell is now (the thumb may have moved).
     ScrollPart partAt(int col, int row) const {

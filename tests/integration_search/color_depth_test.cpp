@@ -169,6 +169,26 @@ TEST_P(ColorDepths, DialogControlsSelectionAndFocusStandApart) {
     }
 }
 
+// A focused list without a selection marks its first row, empty or not.
+TEST_P(ColorDepths, AFocusedListWithoutASelectionShowsItsMark) {
+    const char* depth = Name(GetParam());
+    dir_.Mkdir("empty");
+    ui_->Menu('f', 'o');
+    ui::Spot first = Where("a.bin", Where("File Name:").y + 2);
+    auto marked = [&](int x) { return (At(x, first.y).attr & display::AttrUnderline) != 0; };
+    EXPECT_FALSE(marked(first.x + 8)) << depth;
+    for (int i = 0; i < 3; ++i) ui_->Key(VK_TAB, '\t');   // to the file list
+    EXPECT_TRUE(marked(first.x)) << depth;
+    EXPECT_TRUE(marked(first.x + 8)) << depth;   // past the name too
+    EXPECT_FALSE(At(first.x, first.y + 1).attr & display::AttrUnderline) << depth;
+    ASSERT_TRUE(ui_->Click("empty"));
+    ASSERT_EQ(At(first.x, first.y).ch, U' ') << ui::Screen(ui_->driver());   // the list is empty
+    ui_->Key(VK_TAB, '\t', qsys::display::ModShift);   // back to the empty file list
+    EXPECT_TRUE(marked(first.x)) << depth << "\n" << ui::Screen(ui_->driver());
+    ui_->Key(VK_TAB, '\t');
+    EXPECT_FALSE(marked(first.x)) << depth;
+}
+
 // A field is one ground from its text to its end, the drop-down's arrow apart.
 TEST_P(ColorDepths, AComboBoxFieldIsOneGroundPastItsText) {
     ui_->Menu('f', 'o');
