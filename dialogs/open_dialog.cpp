@@ -3,9 +3,12 @@
 // Browsing changes the process's current drive and directory for good.
 #include "dialogs/open_dialog.h"
 
+#include <qdos.h>
+
 #include "document/open_document.h"
 #include "document/open_failure.h"
 #include "document/status_text.h"
+#include "dialogs/path_label.h"
 #include "platform/directory_services.h"
 #include "search/search_engine.h"
 
@@ -26,27 +29,41 @@ constexpr int kHiddenBox = 10;
 // Kept while the dialog is up.
 uint8_t lastGoodDrive = 0;
 char patternBuffer[kNameCapacity];
-char pathBuffer[kNameCapacity];
+char pathBuffer[kLongestDirectoryText];
 char textBuffer[kNameCapacity];
+char fileFilter[kNameCapacity] = "*.*";   // what the file list shows: a pattern typed, else all
+char shownPath[kNameCapacity];
 
-// False when the text does not fit 256 characters or cannot be read; the
+// False when the text does not fit the buffer or cannot be read; the
 // buffer then holds whatever the failed call left in it.
-bool ReadCurrentDirectory(char* buffer) {
-    if (editor.longNames) return LongGetCurrentDirectory(buffer) == 0;
-    return ShortGetCurrentDirectory(buffer, kNameCapacity) != nullptr;
+bool ReadCurrentDirectory(char* buffer, int capacity = kNameCapacity) {
+    if (editor.longNames) return LongGetCurrentDirectory(buffer, capacity) == 0;
+    return ShortGetCurrentDirectory(buffer, capacity) != nullptr;
 }
 
-// Appends text when it fits the name buffer; false (and unchanged) when not.
-bool Append(char* buffer, const char* text) {
-    size_t used = strnlen(buffer, kNameCapacity);
+// How many characters the path label shows.
+int LabelColumns(HWND dialog) {
+    HWND label = GetDlgItem(dialog, kPathText);
+    RECT area{};
+    GetClientRect(label, &area);
+    HDC dc = GetDC(label);
+    SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
+    int charWidth = LOWORD(GetTextExtent(dc, "0", 1));
+    ReleaseDC(label, dc);
+    return charWidth > 0 ? (area.right - area.left) / charWidth : 0;
+}
+
+// Appends text when it fits the buffer; false (and unchanged) when not.
+bool Append(char* buffer, const char* text, int capacity = kNameCapacity) {
+    size_t used = strnlen(buffer, static_cast<size_t>(capacity));
     size_t length = strlen(text);
-    if (used + length >= static_cast<size_t>(kNameCapacity)) return false;
+    if (used + length >= static_cast<size_t>(capacity)) return false;
     memcpy(buffer + used, text, length + 1);
     return true;
 }
 
 bool EndsWithBackslash(const char* text) {
-    size_t length = strnlen(text, kNameCapacity);
+    size_t length = strlen(text);
     return length > 0 && text[length - 1] == '\\';
 }
 
@@ -116,7 +133,8 @@ void FallBackToListableDirectory() {
         if (ChangeDirectory(up) == 0) {
             strcpy(up, "..");
         } else if (!Append(up, "\\..")) {
-            return;   // nothing above can be listed either
+            ChangeDirectory("\\");   // nothing above can be listed, or the place is unknown
+            return;
         }
     }
 }
@@ -125,6 +143,74 @@ void Refill(HWND dialog) {
     FallBackToListableDirectory();
     FillDirectoryList(dialog);
     FillFileList(dialog);
+}
+
+// Enters a directory of the list or a typed one.  ".." that leads to a
+// parent that may be searched but not listed goes on up to the nearest
+// one that can be listed, as it would from a removed directory.
+bool EnterDirectory(const char* name) {
+    if (ChangeDirectory(name) == 0) return true;
+    if (strcmp(name, "..") != 0) return false;
+    char up[kNameCapacity] = "..";
+    while (Append(up, "\\.."))
+        if (ChangeDirectory(up) == 0) return true;
+    return false;
+}
+
+// The drive box shows the current drive, the last one switched to.
+void SelectCurrentDriveEntry(HWND dialog) {
+    const char prefix[] = {'[', '-', static_cast<char>('a' + GetCurrentDrive() - 1), '\0'};
+    LRESULT index = SendDlgItemMessage(dialog, kDriveBox, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(prefix));
+    lastGoodDrive = static_cast<uint8_t>(index);
+}
+
+void EnterSelectedDirectory(HWND dialog) {
+    if (!SelectedListText(dialog, kDirectoryList)) return;
+    EnterDirectory(textBuffer);
+    Refill(dialog);
+}
+
+// A typed directory may name its drive ("D:", "D:\\data"): the drive is
+// selected too, and selected back when the directory cannot be entered.
+bool EnterTypedDirectory(const char* name) {
+    if (name[0] == '\0' || name[1] != ':') return EnterDirectory(name);
+    int before = GetCurrentDrive();
+    if (SelectDrive(tolower(static_cast<unsigned char>(name[0])) - 'a' + 1) != 0) return false;
+    if (name[2] == '\0' || EnterDirectory(name)) return true;
+    SelectDrive(before);
+    return false;
+}
+
+bool HasWildcards(const char* name) { return strpbrk(name, "*?") != nullptr; }
+
+// A typed name that is a directory is entered, and one with '*' or '?'
+// that names no file filters the file list (from its directory, if it has
+// one); either way the dialog stays.  False for a name to open.
+bool TakeTypedDirectoryOrPattern(HWND dialog, const char* name) {
+    if (name[0] == '\0') return false;
+    if (!HasWildcards(name)) {
+        if (!EnterTypedDirectory(name)) return false;
+    } else {
+        if (dos_access(name, DOS_ACCESS_EXISTS) == 0) return false;   // a file of that very name
+        char directory[kNameCapacity] = {};
+        uint16_t index = 0;
+        const char* rest = name[0] != '\0' && name[1] == ':' ? name + 2 : name;
+        SplitDirectory(rest, directory, &index);
+        if (directory[0] != '\0' || rest != name) {
+            size_t prefix = static_cast<size_t>(rest + index - name);
+            memcpy(directory, name, prefix);
+            directory[prefix] = '\0';
+            if (!EnterTypedDirectory(directory)) return false;
+        }
+        strcpy(fileFilter, rest + index);
+    }
+    SelectCurrentDriveEntry(dialog);
+    Refill(dialog);
+    SendDlgItemMessage(dialog, kNameField, WM_SETTEXT, 0,
+                       reinterpret_cast<LPARAM>(HasWildcards(name) ? fileFilter : ""));
+    editor.chosenFileName[0] = '\0';
+    return true;
 }
 
 void Finish(HWND dialog) {
@@ -149,25 +235,24 @@ void ChangeDrive(HWND dialog) {
 }
 
 void InitDialog(HWND dialog) {
+    strcpy(fileFilter, "*.*");
     CheckDlgButton(dialog, kHiddenBox, editor.showHidden ? BST_CHECKED : BST_UNCHECKED);
     SetErrorMode(SEM_FAILCRITICALERRORS);
     SendDlgItemMessage(dialog, kDriveBox, CB_DIR, DDL_DRIVES | DDL_EXCLUSIVE,
                        reinterpret_cast<LPARAM>("*"));
-    ReadCurrentDirectory(textBuffer);
-    const char prefix[] = {'[', '-', textBuffer[0], '\0'};
-    LRESULT index = SendDlgItemMessage(dialog, kDriveBox, CB_SELECTSTRING, static_cast<WPARAM>(-1),
-                                       reinterpret_cast<LPARAM>(prefix));
-    lastGoodDrive = static_cast<uint8_t>(index);
+    SelectCurrentDriveEntry(dialog);
     Refill(dialog);
 }
 
 }  // namespace
 
 void FillDirectoryList(HWND dialog) {
-    ReadCurrentDirectory(pathBuffer);
-    pathBuffer[kNameCapacity - 1] = '\0';
-    if (!EndsWithBackslash(pathBuffer)) Append(pathBuffer, "\\");
-    SendDlgItemMessage(dialog, kPathText, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(pathBuffer));
+    // The path is read whole, however long, and fitted to its label.
+    ReadCurrentDirectory(pathBuffer, kLongestDirectoryText);
+    pathBuffer[kLongestDirectoryText - 1] = '\0';
+    if (!EndsWithBackslash(pathBuffer)) Append(pathBuffer, "\\", kLongestDirectoryText);
+    FitPathToLabel(pathBuffer, LabelColumns(dialog), shownPath, kNameCapacity);
+    SendDlgItemMessage(dialog, kPathText, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(shownPath));
     SendDlgItemMessage(dialog, kDirectoryList, LB_RESETCONTENT, 0, 0);
     ListEntries(dialog, kDirectoryList, "*.*", kDirectoryAttribute, true);
 }
@@ -176,11 +261,11 @@ void FillFileList(HWND dialog) {
     bool fits = ReadCurrentDirectory(patternBuffer);
     patternBuffer[kNameCapacity - 1] = '\0';
     fits = fits && (EndsWithBackslash(patternBuffer) || Append(patternBuffer, "\\"));
-    fits = fits && Append(patternBuffer, "*.*");
+    fits = fits && Append(patternBuffer, fileFilter);
+    // A directory whose text and pattern do not fit is searched by the
+    // pattern alone, relative to it.
+    if (!fits) strcpy(patternBuffer, fileFilter);
     SendDlgItemMessage(dialog, kFileList, LB_RESETCONTENT, 0, 0);
-    // A directory whose text or pattern does not fit is shown without files
-    // rather than with the files of some other directory.
-    if (!fits) return;
     ListEntries(dialog, kFileList, patternBuffer, editor.showHidden ? kHiddenAndSystem : 0, false);
 }
 
@@ -209,9 +294,13 @@ BOOL CALLBACK OpenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case kOkButton:
+            if (GetFocus() == GetDlgItem(dialog, kDirectoryList) && SelectedListText(dialog, kDirectoryList)) {
+                EnterSelectedDirectory(dialog);
+                return TRUE;
+            }
             SendDlgItemMessage(dialog, kNameField, WM_GETTEXT, kNameCapacity,
                                reinterpret_cast<LPARAM>(editor.chosenFileName));
-            Finish(dialog);
+            if (!TakeTypedDirectoryOrPattern(dialog, editor.chosenFileName)) Finish(dialog);
             return TRUE;
         case kCancelButton:
             editor.chosenFileName[0] = '\0';
@@ -221,10 +310,11 @@ BOOL CALLBACK OpenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
             ChangeDrive(dialog);
             return TRUE;
         case kDirectoryList:
-            if (SelectedListText(dialog, kDirectoryList)) {
-                ChangeDirectory(textBuffer);
-                Refill(dialog);
-            }
+            // A click enters at once; the keyboard moves the selection, and
+            // Enter or Space (a double click) enters.
+            if (HIWORD(lParam) == LBN_DBLCLK ||
+                (HIWORD(lParam) == LBN_SELCHANGE && GetCapture() == GetDlgItem(dialog, kDirectoryList)))
+                EnterSelectedDirectory(dialog);
             return TRUE;
         case kFileList:
             if (SelectedListText(dialog, kFileList))

@@ -45,7 +45,10 @@ static_assert(offsetof(ShortFindRecord, name) == 30);
 int LongFindFirst(const char* pattern, uint16_t searchAttributes, FindRecord* record);
 int LongFindNext(FindRecord* record);
 int LongFindClose(FindRecord* record);
-int LongGetCurrentDirectory(char* buffer);           // buffer of 256
+// The longest current-directory text the services read, with its NUL.
+constexpr int kLongestDirectoryText = 1024;
+
+int LongGetCurrentDirectory(char* buffer, int capacity = 256);   // capacity up to kLongestDirectoryText
 int LongChangeDirectory(const char* path);
 
 // Short-name family.

@@ -38,7 +38,7 @@ int LongFindClose(FindRecord* record) {
     return Result(regs);
 }
 
-int LongGetCurrentDirectory(char* buffer) {
+int LongGetCurrentDirectory(char* buffer, int capacity) {
     int drive = GetCurrentDrive();
     buffer[0] = char('A' + drive - 1);
     buffer[1] = ':';
@@ -46,7 +46,7 @@ int LongGetCurrentDirectory(char* buffer) {
     DosRegisters regs{};
     regs.ax = 0x7147;
     regs.dx = uint16_t(drive);
-    regs.cx = 256 - 3;
+    regs.cx = uint16_t(capacity - 3);
     regs.dssi = buffer + 3;
     DosCall(regs);
     return Result(regs);

@@ -43,7 +43,7 @@ int ShortFindNext(ShortFindRecord* record) {
 }
 
 char* ShortGetCurrentDirectory(char* buffer, int capacity) {
-    char text[260];
+    char text[kLongestDirectoryText];
     DosRegisters regs{};
     regs.ax = 0x1900;
     DosCall(regs);

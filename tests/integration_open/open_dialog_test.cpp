@@ -2,6 +2,7 @@
 // hidden files, drives, both name families, and what gets opened.
 #include "integration_search/ui_driver.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -92,7 +93,7 @@ protected:
     std::unique_ptr<ui::Session> ui_;
 };
 
-TEST_F(OpenDialog, AClickOrAnArrowOnADirectoryEntersIt) {
+TEST_F(OpenDialog, AClickOnADirectoryEntersItAndArrowsOnlyMoveTheSelection) {
     Start();
     EXPECT_FALSE(ui::OnScreen(driver(), "inner.bin"));
     ASSERT_TRUE(ui_->Click("subdir1"));
@@ -100,11 +101,99 @@ TEST_F(OpenDialog, AClickOrAnArrowOnADirectoryEntersIt) {
     EXPECT_TRUE(ui::OnScreen(driver(), "inner.bin"));
     EXPECT_FALSE(ui::OnScreen(driver(), "alpha.bin"));
     EXPECT_TRUE(NothingSelected());
-    // The directory list keeps the focus; Down selects its first entry, "..".
+    // The directory list keeps the focus; Down selects "..", which stays.
     ui_->Key(VK_DOWN);
-    EXPECT_TRUE(ui::OnScreen(driver(), "alpha.bin"));
-    EXPECT_FALSE(ui::OnScreen(driver(), "inner.bin"));
-    EXPECT_TRUE(NothingSelected());
+    EXPECT_EQ(CurrentDirectory(), DosPath(dir_.path() + "/subdir1"));
+    EXPECT_FALSE(NothingSelected());
+    ui_->Key(VK_SPACE, U' ');
+    EXPECT_EQ(CurrentDirectory(), DosPath(dir_.path()));
+}
+
+// From the keyboard alone: to the directory list, past "..", by first
+// letters (a UTF-8 one too) and End, into the third subdirectory, and a
+// file of it opened.
+TEST_F(OpenDialog, TheKeyboardAloneWalksToAFileAndOpensIt) {
+    for (const char* sub : {"sub2", "sub3", "\xCE\xA9mega"}) dir_.Mkdir(sub);
+    dir_.Write("sub3/third.bin", "third");
+    dir_.Write("\xCE\xA9mega/omega.bin", "o");
+    Start();
+    for (int i = 0; i < 4; ++i) ui_->Key(VK_TAB, U'\t');   // name, OK, Cancel, files, directories
+    ui_->Key(VK_HOME);
+    ui_->Key(VK_END);
+    ui_->Key(VK_DOWN);
+    ui_->Key(VK_UP);
+    ui_->Type("\xCE\xA9");
+    EXPECT_EQ(CurrentDirectory(), DosPath(dir_.path()));
+    ui_->Key(VK_RETURN, U'\r');
+    EXPECT_EQ(CurrentDirectory(), DosPath(dir_.path() + "/\xCE\xA9mega"));
+    ui_->Key(VK_HOME);   // ".."
+    ui_->Key(VK_RETURN, U'\r');
+    ASSERT_EQ(CurrentDirectory(), DosPath(dir_.path()));
+    // "..", "Long Directory", "sub2", "sub3": s, then s again.
+    ui_->Type("ss");
+    ui_->Key(VK_RETURN, U'\r');
+    ASSERT_EQ(CurrentDirectory(), DosPath(dir_.path() + "/sub3"));
+    ui_->Key(VK_TAB, U'\t', qsys::display::ModShift);   // back to the files
+    ui_->Key(VK_DOWN);
+    EXPECT_EQ(Count(driver(), "third.bin"), 2);
+    ui_->Key(VK_RETURN, U'\r');
+    EXPECT_FALSE(DialogUp());
+    EXPECT_STREQ(editor.fileName, "third.bin");
+    EXPECT_EQ(editor.fileSize, 5);
+}
+
+TEST_F(OpenDialog, ATypedDirectoryIsEnteredAndATypedPatternFilters) {
+    Start();
+    ui_->Type("subdir1");
+    ui_->Key(VK_RETURN, U'\r');
+    ASSERT_TRUE(DialogUp());
+    EXPECT_EQ(CurrentDirectory(), DosPath(dir_.path() + "/subdir1"));
+    EXPECT_TRUE(ui::OnScreen(driver(), "inner.bin"));
+    ui_->Type("../");
+    ui_->Key(VK_RETURN, U'\r');
+    EXPECT_EQ(CurrentDirectory(), DosPath(dir_.path()));
+    ui_->Type("*.data");
+    ui_->Key(VK_RETURN, U'\r');
+    ASSERT_TRUE(DialogUp());
+    EXPECT_TRUE(ui::OnScreen(driver(), "Long File Name.data"));
+    EXPECT_FALSE(ui::OnScreen(driver(), "alpha.bin"));
+    EXPECT_EQ(Count(driver(), "*.data"), 1);   // left in the name field
+    // A pattern with a directory filters there; an absolute path with \ enters.
+    for (int i = 0; i < 6; ++i) ui_->Key(VK_BACK);
+    ui_->Type("subdir1\\*.b?n");
+    ui_->Key(VK_RETURN, U'\r');
+    EXPECT_EQ(CurrentDirectory(), DosPath(dir_.path() + "/subdir1"));
+    EXPECT_TRUE(ui::OnScreen(driver(), "inner.bin"));
+    ui_->Type(DosPath(dir_.path()));
+    ui_->Key(VK_RETURN, U'\r');
+    EXPECT_EQ(CurrentDirectory(), DosPath(dir_.path()));
+    EXPECT_TRUE(DialogUp());
+    // The exact name of a file with '*' opens it.
+    dir_.Write("star*.bin", "star");
+    ui_->Type("star*.bin");
+    ui_->Key(VK_RETURN, U'\r');
+    EXPECT_FALSE(DialogUp());
+    EXPECT_EQ(editor.fileSize, 4);
+}
+
+TEST_F(OpenDialog, ANameThatCannotBeOpenedKeepsTheOpenFile) {
+    Start();
+    ui_->Type("beta.bin");
+    ui_->Key(VK_RETURN, U'\r');
+    ASSERT_STREQ(editor.fileName, "beta.bin");
+    for (const char* name : {"missing.bin", "pipe1"}) {
+        SCOPED_TRACE(name);
+        ui_->Menu('f', 'o');
+        ui_->Type(name);
+        ui_->Key(VK_RETURN, U'\r');
+        EXPECT_FALSE(DialogUp());
+        EXPECT_STREQ(editor.fileName, "beta.bin");
+        EXPECT_GT(editor.fileHandle, 0);
+        EXPECT_TRUE(ui::OnScreen(driver(), "beta.bin (5 bytes)"));
+        EXPECT_TRUE(ui::OnScreen(driver(), "62 65 74 61 21"));
+        EXPECT_TRUE(ui::OnScreen(driver(), name[0] == 'm' ? "No such file" : "Not a regular file"))
+            << ui::Screen(driver());
+    }
 }
 
 TEST_F(OpenDialog, DotDotGoesUpAndTheRootHasNone) {
@@ -236,32 +325,43 @@ TEST_F(OpenDialog, ATypedNameIsCutAt255Characters) {
     EXPECT_EQ(editor.fileSize, 1);
 }
 
-TEST_F(OpenDialog, FilesAreListedOnlyWhileTheDirectoryAndPatternFit) {
-    // Current-directory texts of 251 (D:\ and a), 252 (b), 203 (c) and 304
-    // characters (c\d): only a text of at most 251 leaves room for the
-    // backslash, *.* and the NUL.
-    const std::string a(248, 'a'), b(249, 'b'), c(200, 'c'), d(100, 'd');
-    for (const std::string& sub : {a, b, c, c + "/" + d}) {
-        dir_.Mkdir(sub);
-        dir_.Write(sub + "/in.bin", "in");
-    }
+TEST_F(OpenDialog, ADeepDirectoryListsItsFilesShowsItsPathCutAndKeepsItsPlace) {
+    // D:\ and then 304 characters: more than a 256-character text holds.
+    const std::string c(200, 'c'), d(100, 'd');
+    dir_.Mkdir(c);
+    dir_.Mkdir(c + "/" + d);
+    dir_.Mkdir(c + "/" + d + "/e");
+    dir_.Write(c + "/" + d + "/in.bin", "in");
+    dir_.Write(c + "/" + d + "/e/deeper.bin", "deeper");
     qsys::dos::InstallDrive('D', dir_.path());
     ASSERT_EQ(SelectDrive(4), 0);
     ASSERT_EQ(LongChangeDirectory(c.c_str()), 0);
     ASSERT_EQ(LongChangeDirectory(d.c_str()), 0);
     Start();
-    // Too deep to be read: no files at all, not those of another directory.
-    EXPECT_FALSE(ui::OnScreen(driver(), "in.bin"));
-    EXPECT_FALSE(ui::OnScreen(driver(), "alpha.bin"));
-    ASSERT_TRUE(ui_->Click(".."));
-    EXPECT_TRUE(ui::OnScreen(driver(), "in.bin"));
-    ASSERT_TRUE(ClickAlone(".."));
-    ASSERT_TRUE(ClickAlone(a.substr(0, 10)));
-    EXPECT_TRUE(ui::OnScreen(driver(), "in.bin"));
-    ASSERT_TRUE(ClickAlone(".."));
-    ASSERT_TRUE(ClickAlone(b.substr(0, 10)));
-    EXPECT_FALSE(ui::OnScreen(driver(), "in.bin"));
-    EXPECT_TRUE(ui::OnScreen(driver(), ".."));
+    EXPECT_TRUE(ui::OnScreen(driver(), "in.bin")) << ui::Screen(driver());
+    EXPECT_EQ(Count(driver(), "D:\\\xE2\x80\xA6" "dddddd"), 1) << ui::Screen(driver());   // drive, "…", end
+    ui_->Type("e\\deeper.bin");
+    ui_->Key(VK_RETURN, U'\r');
+    EXPECT_EQ(editor.fileSize, 6);
+    ui_->Menu('f', 'o');
+    EXPECT_TRUE(ui::OnScreen(driver(), "in.bin")) << ui::Screen(driver());
+    char text[kLongestDirectoryText] = {};
+    ASSERT_EQ(LongGetCurrentDirectory(text, sizeof text), 0);
+    EXPECT_EQ(std::string(text), "D:\\" + c + "\\" + d);
+}
+
+TEST_F(OpenDialog, NamesTooWideForTheListEndWithAnEllipsis) {
+    const std::string wide = "a file name far too wide for the list.bin";
+    dir_.Write(wide, "w");
+    Start();
+    EXPECT_FALSE(ui::OnScreen(driver(), wide));
+    EXPECT_TRUE(ui::OnScreen(driver(), wide.substr(0, 20)));
+    auto shown = ui::Find(driver(), wide.substr(0, 20));
+    ASSERT_TRUE(shown);
+    std::string row = driver().row(shown->y);
+    size_t start = row.find(wide.substr(0, 20)), cut = row.find("\xE2\x80\xA6", start);
+    ASSERT_NE(cut, std::string::npos) << row;
+    EXPECT_EQ(row.substr(start, cut - start), wide.substr(0, cut - start));
 }
 
 TEST_F(OpenDialog, AnEmptyNameOpensNothing) {
@@ -337,6 +437,91 @@ TEST_F(OpenDialog, ADoubleClickOnADirectoryEntersItOnce) {
         EXPECT_EQ(CurrentDirectory(), DosPath(dir_.path() + "/deep"));
         EXPECT_TRUE(NothingSelected());
     });
+}
+
+}  // namespace
+
+namespace {
+
+// Dotdot from a directory whose parent may be searched but not listed
+// goes on up to the nearest one that can be listed.
+TEST_F(OpenDialog, DotDotSkipsAParentThatCannotBeListed) {
+    dir_.Mkdir("searched");
+    dir_.Mkdir("searched/inner");
+    chmod((dir_.path() + "/searched").c_str(), 0711);
+    chdir((dir_.path() + "/searched/inner").c_str());
+    AsOrdinaryUser([&] {
+        Start();
+        ASSERT_EQ(CurrentDirectory(), DosPath(dir_.path() + "/searched/inner"));
+        ASSERT_TRUE(ClickAlone(".."));
+        EXPECT_EQ(CurrentDirectory(), DosPath(dir_.path()));
+        EXPECT_TRUE(ui::OnScreen(driver(), "alpha.bin"));
+    });
+}
+
+// Directories whose entries change without their time, as in /proc, are
+// listed afresh whenever the lists are refilled.
+TEST_F(OpenDialog, ListingsAreReadAfreshOnRefill) {
+    Start();
+    ui_->Type("/proc/self/fd");
+    ui_->Key(VK_RETURN, U'\r');
+    ASSERT_TRUE(DialogUp());
+    ASSERT_EQ(CurrentDirectory(), "C:\\proc\\self\\fd");
+    int opened = open((dir_.path() + "/alpha.bin").c_str(), O_RDONLY);
+    int fd = dup2(opened, 977);
+    close(opened);
+    ASSERT_EQ(fd, 977);
+    const std::string name = "977";
+    ASSERT_FALSE(ui::OnScreen(driver(), name));
+    ui_->Alt('h');
+    ui_->Alt('h');
+    EXPECT_TRUE(ui::Find(driver(), name)) << ui::Screen(driver());
+    close(fd);
+}
+
+// A list of 100,000 names: its thumb dragged to the middle shows the
+// middle of the list, dragged to the end its end.
+TEST_F(OpenDialog, AThumbDraggedInALongListGoesWhereItIsDropped) {
+    dir_.Mkdir("many");
+    char name[32];
+    for (int i = 0; i < 100000; ++i) {
+        snprintf(name, sizeof name, "/many/f%06d", i);
+        close(creat((dir_.path() + name).c_str(), 0644));
+    }
+    ASSERT_EQ(chdir((dir_.path() + "/many").c_str()), 0);
+    Start();
+    auto first = ui::Find(driver(), "f000000");
+    ASSERT_TRUE(first);
+    // The list's scroll bar: the first column right of its names holding an arrow.
+    int bar = first->x;
+    while (bar < driver().screen().width() && driver().screen().at(bar, first->y).ch != U'\u25B2') ++bar;
+    ASSERT_LT(bar, driver().screen().width()) << ui::Screen(driver());
+    int top = first->y, bottom = top;   // the up arrow's row, then the track's last
+    while (driver().screen().at(bar, bottom + 1).ch != U'\u25BC') ++bottom;
+    auto drag = [&](int toRow) {
+        using Type = qsys::display::InputEvent::Type;
+        int thumb = top;
+        while (driver().screen().at(bar, thumb).ch != U'\u2588') ++thumb;
+        for (auto [type, row] : {std::pair{Type::MouseDown, thumb}, {Type::MouseMove, toRow}, {Type::MouseUp, toRow}}) {
+            qsys::display::InputEvent event;
+            event.type = type;
+            event.x = bar;
+            event.y = row;
+            driver().push(event);
+        }
+        ui_->Idle();
+    };
+    auto firstShown = [&] {
+        std::string row = driver().row(first->y);
+        size_t at = row.find('f', static_cast<size_t>(first->x));
+        return at == std::string::npos ? -1 : std::stoi(row.substr(at + 1, 6));
+    };
+    drag((top + bottom) / 2);
+    int middle = firstShown();
+    EXPECT_GT(middle, 20000) << ui::Screen(driver());
+    EXPECT_LT(middle, 80000) << ui::Screen(driver());
+    drag(bottom);   // the last cell of the track
+    EXPECT_TRUE(ui::OnScreen(driver(), "f099999")) << ui::Screen(driver());
 }
 
 }  // namespace
