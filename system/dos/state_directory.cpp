@@ -9,21 +9,16 @@
 #include <cstring>
 #include <vector>
 
+#include "dos_internal.h"
 #include "range_write.h"
 
 namespace qsys::dos::journal {
 namespace {
 
+// The names on the way down to path; "." names nothing.
 std::vector<std::string> Components(const std::string& path) {
-    std::vector<std::string> parts;
-    size_t at = 0;
-    while (at <= path.size()) {
-        size_t slash = path.find('/', at);
-        if (slash == std::string::npos) slash = path.size();
-        std::string part = path.substr(at, slash - at);
-        if (!part.empty() && part != ".") parts.push_back(std::move(part));
-        at = slash + 1;
-    }
+    std::vector<std::string> parts = SplitHostPath(path);
+    std::erase(parts, ".");
     return parts;
 }
 

@@ -9,13 +9,7 @@
 namespace {
 
 void TypeTwoBytes(qtest::PtyTerminal& term) {
-    term.f10();   // the menu bar; the mode item is the fourth
-    term.settle();
-    term.right();
-    term.right();
-    term.right();
-    term.enter();
-    ASSERT_TRUE(term.waitForText("EDIT")) << term.rowText(1);
+    e2e::EnterEditMode(term);
     term.click(10 + 3 * 2, e2e::kFirstHexRow);   // byte 2, high digit
     term.settle();
     term.write("41");

@@ -103,6 +103,18 @@ inline void ExpectTerminalRestored(const qtest::PtyTerminal& term) {
     }
 }
 
+// Edit mode, from the keyboard: F10 selects the menu bar, the mode item is
+// its fourth item.
+inline void EnterEditMode(qtest::PtyTerminal& term) {
+    term.f10();
+    term.settle();
+    term.right();
+    term.right();
+    term.right();
+    term.enter();
+    ASSERT_TRUE(term.waitForText("EDIT")) << term.rowText(1);
+}
+
 // The text row that shows hex line k of the page (caption, menu bar and
 // status row come first).
 constexpr int kFirstHexRow = 3;

@@ -19,14 +19,7 @@ int ModeItemColumn(const qtest::PtyTerminal& term) {
 }
 
 void EditTwoBytesAndLeave(qtest::PtyTerminal& term) {
-    // F10 selects the menu bar; the mode item is the fourth item.
-    term.f10();
-    term.settle();
-    term.right();
-    term.right();
-    term.right();
-    term.enter();
-    ASSERT_TRUE(term.waitForText("EDIT")) << term.rowText(1);
+    e2e::EnterEditMode(term);
 
     term.click(HexColumn(2), e2e::kFirstHexRow);   // byte 2, high digit
     term.settle();

@@ -32,6 +32,7 @@ protected:
         ToggleMode();
         ASSERT_TRUE(OnScreen("Do you want to save the changes?")) << ScreenText();
     }
+    void TearASave(const std::string& name);
     void Quit() {
         AltF4();
         if (OnScreen("Are you sure you want to quit?")) Enter();
@@ -216,29 +217,35 @@ int FailSecondRunAndRepair(bool) {
     return ++calls == 4 || calls == 5 ? EIO : 0;
 }
 
+// A run that types over byte 0 and byte 0x14 and saves them, its save torn
+// that way: "Write error", and only byte 0 in the file.
+void Saving::TearASave(const std::string& name) {
+    session.reset();   // the child must not inherit a session's thread
+    pid_t child = fork();
+    if (child == 0) {
+        qsys::dos::ioFault = FailSecondRunAndRepair;
+        Start({name});
+        ToggleMode();
+        Type("41");
+        ClickCell(10 + 3 * 4, kFirstHexRow + 1);   // byte 0x14: a second run
+        Type("42");
+        ToggleMode();
+        Enter();
+        const bool told = OnScreen("Write error");
+        Enter();
+        _exit(told ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 TEST_F(Saving, ATornSaveIsOfferedForRestoringOnceOverItsPage) {
     const std::vector<uint8_t> original = Pattern(3000);
     for (bool restore : {true, false}) {
         SCOPED_TRACE(restore ? "OK" : "Cancel");
         const std::string name = MakeFile("a.bin", original);
-        session.reset();
-        pid_t child = fork();
-        if (child == 0) {
-            qsys::dos::ioFault = FailSecondRunAndRepair;
-            Start({name});
-            ToggleMode();
-            Type("41");
-            ClickCell(10 + 3 * 4, kFirstHexRow + 1);   // byte 0x14: a second run
-            Type("42");
-            ToggleMode();
-            Enter();
-            const bool told = OnScreen("Write error");
-            Enter();
-            _exit(told ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        TearASave(name);
         std::vector<uint8_t> torn = original;
         torn[0] = 0x41;
         ASSERT_EQ(ReadHost("a.bin"), torn);
@@ -264,20 +271,7 @@ TEST_F(Saving, ATornSaveIsOfferedForRestoringOnceOverItsPage) {
 TEST_F(Saving, ATornSaveOverBytesChangedSinceIsNeverWritten) {
     const std::vector<uint8_t> original = Pattern(3000);
     const std::string name = MakeFile("a.bin", original);
-    session.reset();
-    pid_t child = fork();
-    if (child == 0) {
-        qsys::dos::ioFault = FailSecondRunAndRepair;
-        Start({name});
-        ToggleMode();
-        Type("41");
-        ClickCell(10 + 3 * 4, kFirstHexRow + 1);
-        Type("42");
-        ToggleMode();
-        Enter();
-        _exit(0);
-    }
-    waitpid(child, nullptr, 0);
+    TearASave(name);
     std::vector<uint8_t> theirs = ReadHost("a.bin");
     theirs[0x14] = 0x99;   // another program writes into the range
     qtest::WriteHostFile(Host("a.bin"), theirs);
