@@ -182,6 +182,29 @@ TEST_F(Saving, WithoutAJournalTheSaveIsMadeAndSaysSo) {
     Quit();
 }
 
+// A FIFO where the file's journal goes is refused at once: the file opens,
+// and a save goes without undo and says why.
+TEST_F(Saving, AFifoAtTheJournalsPlaceHangsNothing) {
+    const std::string name = MakeFile("a.bin", Pattern(100));
+    struct stat st {};
+    ASSERT_EQ(stat(name.c_str(), &st), 0);
+    char journal[64];
+    snprintf(journal, sizeof journal, "/%llx-%llx.journal", (unsigned long long)st.st_dev,
+             (unsigned long long)st.st_ino);
+    ASSERT_EQ(mkdir(Host("state").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(Host("state/quillon").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((Host("state/quillon") + journal).c_str(), 0600), 0);
+    Start({name});
+    ASSERT_TRUE(OnScreen("00000000  00 01 02")) << ScreenText();
+    TypeAndLeave([] {});
+    Enter();
+    EXPECT_TRUE(OnScreen("is not a regular file.")) << ScreenText();
+    Enter();
+    EXPECT_NE(Row(kStatusRow).find("Saved without undo"), std::string::npos) << ScreenText();
+    Quit();
+    EXPECT_EQ(ReadHost("a.bin")[0], 0x41);
+}
+
 // A crash after the file was written and before the journal's mark: the
 // save went through, and the next opening keeps it without a word.
 TEST_F(Saving, ACrashBeforeTheMarkKeepsTheSaveWithoutAsking) {

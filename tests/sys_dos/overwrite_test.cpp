@@ -302,6 +302,20 @@ TEST_F(SaveCutShort, ATornSaveIsAskedAboutOnceAndRestoredOnOK) {
     }
 }
 
+TEST_F(SaveCutShort, ASaveThatCannotBeRestoredIsNotAskedAboutAgain) {
+    MakeTornSave();
+    const std::vector<uint8_t> torn = Read("a.bin");
+    ASSERT_EQ(Opening(), DOS_UNFINISHED_TORN);
+    g_ioCalls = 0;
+    g_failAt = {1};   // the write into the file, not the journal's
+    g_failWith = EIO;
+    ioFault = CountedFault;
+    EXPECT_EQ(Settle(1), -1);
+    ioFault = nullptr;
+    EXPECT_EQ(Read("a.bin"), torn);
+    EXPECT_EQ(Opening(), DOS_UNFINISHED_NONE);
+}
+
 TEST_F(SaveCutShort, AFileChangedSinceIsNeverWrittenAndToldOnce) {
     MakeTornSave();
     std::vector<uint8_t> theirs = Read("a.bin");
@@ -316,18 +330,30 @@ TEST_F(SaveCutShort, AFileChangedSinceIsNeverWrittenAndToldOnce) {
 
 // A new file on the inode a torn save's file had, of the same length: the
 // save is not its own, and not a byte of it goes there.
+// A new file on the inode a torn save's file had, of the same length: the
+// save is not its own, and not a byte of it goes there, even where the new
+// file looks torn by it.
 TEST_F(SaveCutShort, ANewFileOnTheSameInodeGetsNothingOfTheOldOne) {
     MakeTornSave();
-    struct stat was {};
-    stat(Host("a.bin").c_str(), &was);
+    const journal::FileIdentity old = IdentityOf(Host("a.bin"));
+    if (!old.hasBirth) GTEST_SKIP() << "this file system keeps no birth time";
     ASSERT_EQ(unlink(Host("a.bin").c_str()), 0);
-    std::vector<uint8_t> other(300, 0x42);
-    other[7] = 0x70;   // even where it happens to hold what the save wrote
+    std::vector<uint8_t> other = original;
+    other[7] = 0x70;   // as the torn save left its file
+    other[100] = 0x42;
     Write("a.bin", other);
-    struct stat now {};
-    stat(Host("a.bin").c_str(), &now);
-    if (now.st_ino != was.st_ino) GTEST_SKIP() << "the file system gave the new file another inode (taken meanwhile?)";
-    EXPECT_NE(Opening(), DOS_UNFINISHED_TORN);
+    const journal::FileIdentity now = IdentityOf(Host("a.bin"));
+    if (now.inode != old.inode) {
+        // The freed inode went to another process meanwhile: the record
+        // moves to the new file's journal, naming its inode, as reuse
+        // would have it.
+        std::string problem;
+        journal::Record moved = journal::LoadRecords(old, problem).back();
+        moved.file.inode = now.inode;
+        journal::JournalLock lock(now, true, true);
+        ASSERT_TRUE(lock.append(moved));
+    }
+    EXPECT_EQ(Opening(), DOS_UNFINISHED_NONE);
     EXPECT_EQ(Settle(1), -1);
     EXPECT_EQ(Read("a.bin"), other);
 }
