@@ -1,6 +1,6 @@
 // The view on the real binary in a 100 x 40 pseudo-terminal: time to the
-// first complete screen (1 GiB against 1 KiB), the bytes the file reads,
-// peak resident memory, the CPU time and bytes one line down costs, the
+// first complete screen, the bytes the process reads and its peak resident
+// memory (1 GiB and 1 TiB against 1 KiB), the CPU time and bytes one line down costs, the
 // bytes of one page down, a resize from 80 x 24 to 100 x 40, and the bytes
 // of cursor moves in edit mode.  It prints figures; it passes or fails
 // nothing.
@@ -113,24 +113,35 @@ int main() {
         std::fprintf(stderr, "cannot make the benchmark files\n");
         return 1;
     }
+    // Its offsets take 10 digits; a file system that cannot hold it sparse
+    // leaves it out.
+    std::string huge = bench::MakeFile("1t.bin", int64_t(1) << 40);
+    if (huge.empty()) std::printf("(no 1 TiB file: the file system under %s cannot hold it sparse)\n",
+                                  bench::TempPath("").c_str());
 
-    std::vector<double> smallMs, largeMs;
-    StartFigures smallLast, largeLast;
-    for (int i = 0; i < runs; ++i) {
-        smallLast = StartOnce(small);
-        largeLast = StartOnce(large);
-        smallMs.push_back(smallLast.ms);
-        largeMs.push_back(largeLast.ms);
+    struct Measured {
+        const char* name;
+        std::string path;
+        std::vector<double> ms;
+        StartFigures last;
+    } files[] = {{"1 KiB", small, {}, {}}, {"1 GiB", large, {}, {}}, {"1 TiB", huge, {}, {}}};
+    for (int i = 0; i < runs; ++i)
+        for (Measured& m : files) {
+            if (m.path.empty()) continue;
+            m.last = StartOnce(m.path);
+            m.ms.push_back(m.last.ms);
+        }
+    const Summary s = Summarise(files[0].ms);
+    std::printf("first complete screen, 100x40 (%d runs, interleaved)\n", runs);
+    for (const Measured& m : files) {
+        if (m.path.empty()) continue;
+        const Summary f = Summarise(m.ms);
+        std::printf("  %s file: best %.2f ms, median %.2f ms (ratio of medians to 1 KiB %.2f); "
+                    "peak resident %ld KiB (%.2f of 1 KiB's); bytes read %lld\n",
+                    m.name, f.best, f.median, f.median / s.median, m.last.peakKb,
+                    double(m.last.peakKb) / double(files[0].last.peakKb), m.last.fileBytesRead);
     }
-    Summary s = Summarise(smallMs), l = Summarise(largeMs);
-    std::printf("first complete screen, 100x40 (%d runs)\n", runs);
-    std::printf("  1 KiB file: best %.2f ms, median %.2f ms\n", s.best, s.median);
-    std::printf("  1 GiB file: best %.2f ms, median %.2f ms (ratio of medians %.2f)\n", l.best, l.median,
-                l.median / s.median);
-    std::printf("  bytes read by the process (all reads, terminal included): 1 KiB file %lld, 1 GiB file %lld\n",
-                smallLast.fileBytesRead, largeLast.fileBytesRead);
-    std::printf("peak resident memory showing the 1 GiB file: %ld KiB (%.2f MiB)\n", largeLast.peakKb,
-                largeLast.peakKb / 1024.0);
+    std::printf("  (bytes read counts all reads of the process, the terminal's included)\n");
 
     // xterm has side margins; rxvt-unicode is alike but for them.
     for (const char* termType : {"xterm-256color", "rxvt-unicode-256color"}) {
