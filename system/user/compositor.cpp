@@ -177,6 +177,8 @@ void PresentScreen() {
         }
     }
     wm.driver->present(wm.screen, CaretCursor());
+    for (auto& record : wm.windows)
+        if (record) record->captionUnshown = false;
 }
 
 }  // namespace qsys::user

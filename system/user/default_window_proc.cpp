@@ -18,7 +18,9 @@ InputEvent MouseDownAt(LPARAM screenPos) {
 }
 
 void SetText(Window& w, const char* text) {
-    w.text = text ? text : "";
+    std::string next = text ? text : "";
+    if (next != w.text && w.isPopup() && (w.style & WS_CAPTION) == WS_CAPTION) w.captionUnshown = true;
+    w.text = std::move(next);
     InvalidateNonClient(w);
     if (w.iconic) MarkOwnershipStale();
 }

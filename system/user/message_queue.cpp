@@ -106,9 +106,21 @@ bool TakeTimer(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
     return true;
 }
 
+// A posted caption for a pop-up whose last caption change has not been
+// shown yet waits, and everything behind it, until a frame has shown it: a
+// caption that flashes and returns is seen.
+bool PostedCaptionWaits(HWND filter, UINT min, UINT max) {
+    const auto& posted = WM().posted;
+    auto it = std::find_if(posted.begin(), posted.end(), [&](const MSG& m) { return Matches(m, filter, min, max); });
+    if (it == posted.end() || it->message != WM_SETTEXT) return false;
+    Window* w = FindWindowRecord(it->hwnd);
+    return w && w->captionUnshown;
+}
+
 bool TakeMessage(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
     WindowManager& wm = WM();
     wm.lastTakenWasInput = false;
+    if (PostedCaptionWaits(filter, min, max)) return false;
     for (int round = 0; round < 64; ++round) {
         if (TakePosted(msg, filter, min, max, remove)) return true;
         if (wm.quitPending && wm.posted.empty()) {
@@ -205,6 +217,10 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
             return FALSE;
         }
         PresentScreen();
+        // The frame may have let a waiting caption through.
+        const bool postedForUs = std::any_of(wm.posted.begin(), wm.posted.end(),
+                                             [&](const MSG& m) { return Matches(m, hwnd, filterMin, filterMax); });
+        if (postedForUs && !PostedCaptionWaits(hwnd, filterMin, filterMax)) continue;
         InputEvent event;
         int64_t timeout = TimeToNextTimer(hwnd);
         if (wm.driver->waitEventUs(event, timeout)) HandleInputEvent(event);

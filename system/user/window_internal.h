@@ -108,6 +108,9 @@ struct Window {
     CellRect updateRect;
     bool updateErase = false;
     bool nonClientDirty = true;
+    // A pop-up's caption changed since the last frame: a posted WM_SETTEXT
+    // for it waits for the frame, so that every caption it is given shows.
+    bool captionUnshown = false;
     // The position and size asked for (pixels) of popups, kept so that a
     // terminal resize can clamp them again.
     RECT requested = {0, 0, 0, 0};

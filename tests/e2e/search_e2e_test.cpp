@@ -178,3 +178,22 @@ TEST_F(SearchEndToEnd, GoToAnOffsetInEachRadix) {
 }
 
 }  // namespace
+
+// Now and then a command in the Search dialog makes its caption flash: the
+// other caption reaches the terminal in a frame of its own, and the caption
+// returns to "Search".
+TEST_F(SearchEndToEnd, TheCaptionFlashIsSeen) {
+    open(e2e::Counting(256));
+    openFind("", false);
+    const size_t before = term_.rawOutput().size();
+    bool flashed = false;
+    for (int i = 0; i < 200 && !flashed; ++i) {
+        term_.alt(i % 2 == 0 ? 't' : 'h');   // a radio button: a WM_COMMAND each
+        term_.settle(20, 1000);
+        flashed = term_.rawOutput().find("Looking for bytes", before) != std::string::npos;
+    }
+    EXPECT_TRUE(flashed);
+    ASSERT_TRUE(term_.waitForText("Hex bytes")) << term_.screenText();
+    EXPECT_EQ(term_.screenText().find("Looking for bytes"), std::string::npos) << term_.screenText();
+    EXPECT_NE(term_.screenText().find(" Search "), std::string::npos) << term_.screenText();
+}
