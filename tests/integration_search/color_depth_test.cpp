@@ -135,7 +135,7 @@ TEST_P(ColorDepths, DialogControlsSelectionAndFocusStandApart) {
     const char* depth = Name(GetParam());
     ui_->Menu('f', 'o');
     ui::Spot label = Where("File Name:");
-    ui::Spot ok = Where("OK"), cancel = Where("Cancel");
+    ui::Spot ok = Where("OK", 2), cancel = Where("Cancel", 2);   // below the caption: it holds the path
     EXPECT_EQ(BracketBefore(ok), U'<') << depth;
     EXPECT_EQ(BracketBefore(cancel), U'[') << depth;
     ui_->Key(VK_TAB, '\t');   // from the field to OK

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(SmallTerminal, TheBarKeepsTheLampBeforeOtherItems) {
+TEST(NarrowMenuBar, TheBarKeepsTheLampBeforeOtherItems) {
     ui::TempDir dir;
     std::string file = dir.Write("a.bin", std::string(300, 'x'));
     struct Case {
@@ -27,7 +27,7 @@ TEST(SmallTerminal, TheBarKeepsTheLampBeforeOtherItems) {
     }
 }
 
-TEST(SmallTerminal, TheStatusRowNamesTheModeWhereTheLampDoesNotFit) {
+TEST(NarrowMenuBar, TheStatusRowNamesTheModeWhereTheLampDoesNotFit) {
     ui::TempDir dir;
     std::string file = dir.Write("a.bin", std::string(300, 'x'));
     ui::Session ui({"quillon", file}, 12, 8);
