@@ -6,10 +6,13 @@
 #include <regex>
 
 #include "dos_fixture.h"
+#include "dos/journal_store.h"
 #include "dos/range_write.h"
 #include "support/test_files.h"
 
 namespace {
+
+namespace journal = qsys::dos::journal;
 
 class JournalCommands : public DosTest {
 protected:
@@ -172,6 +175,34 @@ TEST_F(JournalCommands, AfterTheLengthChangedUndoSaysSo) {
     EXPECT_EQ(undo.code, 1);
     EXPECT_NE(undo.err.find("its length changed since its last save (1000 bytes then, 900 now); nothing undone"),
               std::string::npos) << undo.err;
+}
+
+// A save of several ranges (as a paste or a fill makes) is one record:
+// one --undo takes all of it back, and the list counts all its bytes.
+TEST_F(JournalCommands, ASaveOfSeveralRangesIsUndoneWhole) {
+    std::vector<uint8_t> saved = original;
+    journal::Record r;
+    int fd = open(path.c_str(), O_RDONLY);
+    ASSERT_TRUE(journal::IdentityOf(fd, path, r.file));
+    close(fd);
+    r.savedAt = time(nullptr);
+    for (uint64_t at : {0x10u, 0x200u, 0x3e0u}) {
+        journal::Range range{at, {saved[at], saved[at + 1]}, {0xEE, 0xEF}};
+        saved[at] = 0xEE;
+        saved[at + 1] = 0xEF;
+        r.ranges.push_back(range);
+    }
+    {
+        journal::JournalLock lock(r.file, true, true);
+        ASSERT_TRUE(lock.append(r));
+        ASSERT_TRUE(qtest::WriteHostFile(path, saved));
+        ASSERT_TRUE(lock.mark(r.sequence, journal::State::Committed));
+    }
+    Run listed = Call(qsys::RunJournalCommand);
+    EXPECT_NE(listed.out.find("6 bytes at 0x10\n"), std::string::npos) << listed.out;
+    Run undo = Call(qsys::RunUndoCommand);
+    EXPECT_EQ(undo.code, 0) << undo.err;
+    EXPECT_EQ(qtest::ReadHostFile(path), original);
 }
 
 }  // namespace
