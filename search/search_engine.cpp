@@ -29,6 +29,9 @@ constexpr UINT kStopSearchItem = 203;
 constexpr DWORD kTickBudgetMs = QUILLON_SEARCH_TICK_MS;
 // A bound for a clock that does not move while a tick runs (a test's).
 constexpr int kMostWindowsPerTick = 2048;
+// The view follows the scan at about 60 frames a second, no more often.
+constexpr DWORD kFrameMs = 16;
+DWORD lastShownMs = 0;
 
 constexpr uint8_t kForwards = 0;
 constexpr uint8_t kBackwards = 1;
@@ -203,7 +206,15 @@ void SearchTick() {
         if (windows >= 2 && GetTickCount() - start >= kTickBudgetMs) break;
         SearchStep();
     }
-    if (editor.searchRunning) SetSearchTimer();
+    if (!editor.searchRunning) return;
+    // Every window read asks for a paint: one that would come less than a
+    // frame after the last is not made, and a later tick's is.
+    const DWORD now = GetTickCount();
+    if (now - lastShownMs < kFrameMs)
+        ValidateRect(editor.mainWindow, nullptr);
+    else
+        lastShownMs = now;
+    SetSearchTimer();
 }
 
 void SearchStep() {
