@@ -33,6 +33,12 @@ FileOffset Clamp(int64_t offset, FileOffset low, FileOffset high) {
     return static_cast<FileOffset>(offset);
 }
 
+// `distance` bytes on from `at`, but not past `last`: near the largest
+// offset the sum itself would not be one.
+FileOffset Onward(FileOffset at, int64_t distance, FileOffset last) {
+    return last - at < distance ? last : at + distance;
+}
+
 // Tab and Shift+Tab: the same byte in the other column, from its high digit.
 void SwitchColumn(HWND window) {
     editor.editMode = editor.editMode == 1 ? 2 : 1;
@@ -64,13 +70,13 @@ CursorStep CursorMoveTarget(CursorMove move) {
     case CursorMove::ByteLeft: to = at - 1; break;
     case CursorMove::ByteRight: to = at + 1; break;
     case CursorMove::LineUp: to = at - 16; break;
-    case CursorMove::LineDown: to = at + 16; break;
+    case CursorMove::LineDown: to = Onward(at, 16, last); break;
     case CursorMove::PageUp:
         to = at - 16 * page;
         top = Clamp(static_cast<int64_t>(top) - page, 0, top);
         break;
     case CursorMove::PageDown:
-        to = at + 16 * page;
+        to = Onward(at, 16 * page, last);
         // Not past the last top line that scrolling reaches, nor back up
         // from a view set beyond it (by Go to or a match).
         if (top < editor.lastTopLine) top = Clamp(static_cast<int64_t>(top) + page, top, editor.lastTopLine);
