@@ -15,6 +15,7 @@
 #include <cerrno>
 
 #include "support/test_files.h"
+#include "system/dos/host_dos.h"
 
 namespace {
 
@@ -88,6 +89,9 @@ int Undo(const std::string& name) {
 
 class BlockDevice : public testing::Test {
 protected:
+    void TearDown() override {
+        if (chdir("/") != 0) ADD_FAILURE();
+    }
     // A file of counting bytes under a loop device, and a session that
     // opens it by a name.
     void Attach() {
@@ -159,6 +163,7 @@ TEST_F(BlockDevice, OpensFromTheOpenDialogWithHiddenFilesShown) {
     if (IsSkipped()) return;
     ASSERT_EQ(mknod((dir_.path() + "/disk").c_str(), S_IFBLK | 0600, loop_.Number()), 0);
     ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    qsys::dos::InitializeFromHost();   // the dialog starts in the current directory
     ui_ = std::make_unique<ui::Session>(std::vector<std::string>{"quillon"});
     ASSERT_TRUE(ui::OnScreen(ui_->driver(), "Open file")) << ui::Screen(ui_->driver());
     EXPECT_FALSE(ui::OnScreen(ui_->driver(), "disk"));
@@ -169,7 +174,6 @@ TEST_F(BlockDevice, OpensFromTheOpenDialogWithHiddenFilesShown) {
     EXPECT_EQ(editor.fileSize, int64_t(kDeviceSize));
     EXPECT_EQ(ui_->driver().row(kFirstHexRow).substr(0, 22), "00000000  00 01 02 03 ");
     Quit();
-    EXPECT_EQ(chdir("/"), 0);
 }
 
 // The program opened a node of its own that names the device; by the save
