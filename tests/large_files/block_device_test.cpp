@@ -102,6 +102,18 @@ protected:
         ui_ = std::make_unique<ui::Session>(std::vector<std::string>{"quillon", name});
         ASSERT_EQ(editor.fileSize, int64_t(kDeviceSize));
     }
+    void StartOnDevice() {
+        Attach();
+        if (!IsSkipped()) Start(loop_.path());
+    }
+    // OK to the save question brings "Write error", and the image keeps
+    // its byte at `at`.
+    void ExpectSaveRefused(int64_t at) {
+        ui_->Key(VK_RETURN, U'\r');
+        EXPECT_TRUE(ui::OnScreen(ui_->driver(), "Write error")) << ui::Screen(ui_->driver());
+        ui_->Key(VK_RETURN, U'\r');
+        EXPECT_EQ(ImageByte(at), at % 251);
+    }
     // Edit mode, the byte at `at` typed as "ab", then back to view mode
     // with the save question on the screen.
     void EditAndAskToSave(int64_t at) {
@@ -129,9 +141,8 @@ protected:
 };
 
 TEST_F(BlockDevice, OpensEditsSavesAndIsTakenBackLikeAFile) {
-    Attach();
+    StartOnDevice();
     if (IsSkipped()) return;
-    Start(loop_.path());
     EXPECT_NE(ui_->driver().title().find("(1,048,576 bytes)"), std::string::npos) << ui_->driver().title();
     EXPECT_EQ(ui_->driver().row(kFirstHexRow).substr(0, 22), "00000000  00 01 02 03 ");
     EXPECT_EQ(ui_->driver().row(kStatusRow).substr(40, 9), "         ") << "writable";
@@ -192,34 +203,26 @@ TEST_F(BlockDevice, ASaveIsRefusedWhenTheNameLeadsToAnotherDevice) {
     EditAndAskToSave(at);
     ASSERT_EQ(unlink(node.c_str()), 0);
     ASSERT_EQ(mknod(node.c_str(), S_IFBLK | 0600, second.Number()), 0);
-    ui_->Key(VK_RETURN, U'\r');
-    EXPECT_TRUE(ui::OnScreen(ui_->driver(), "Write error")) << ui::Screen(ui_->driver());
-    ui_->Key(VK_RETURN, U'\r');
-    EXPECT_EQ(ImageByte(at), at % 251);
+    ExpectSaveRefused(at);
     EXPECT_EQ(qtest::ReadHostBytes(other, at, 1).at(0), 0x77);
 }
 
 TEST_F(BlockDevice, ASaveIsRefusedWhenTheDeviceChangedSize) {
-    Attach();
+    StartOnDevice();
     if (IsSkipped()) return;
-    Start(loop_.path());
     const int64_t at = 0x2000;
     EditAndAskToSave(at);
     ASSERT_EQ(truncate(image_.c_str(), 2 * kDeviceSize), 0);
     ASSERT_TRUE(loop_.Resized());
-    ui_->Key(VK_RETURN, U'\r');
-    EXPECT_TRUE(ui::OnScreen(ui_->driver(), "Write error")) << ui::Screen(ui_->driver());
-    ui_->Key(VK_RETURN, U'\r');
-    EXPECT_EQ(ImageByte(at), at % 251);
+    ExpectSaveRefused(at);
 }
 
 // Detached and attached again to another file of the same size: the
 // device is the same number, but the bytes the save wrote are not there,
 // so --undo writes nothing over the other file.
 TEST_F(BlockDevice, UndoLeavesAnotherFileOnTheSameDeviceAlone) {
-    Attach();
+    StartOnDevice();
     if (IsSkipped()) return;
-    Start(loop_.path());
     const int64_t at = 0x3000;
     EditAndAskToSave(at);
     ui_->Key(VK_RETURN, U'\r');
