@@ -290,6 +290,9 @@ void TerminalState::resume() {
     if (!framePending) pending = writer.shown();   // frames sent at once were not kept
     writer.forget();
     framePending = true;
+    // The window system is asked for its screen too (FrameDue): what it
+    // has drawn is repainted, not only what was sent of it.
+    frameOwed = true;
     inputAt = monotonicMs();
 }
 
