@@ -525,3 +525,24 @@ TEST_F(OpenDialog, AThumbDraggedInALongListGoesWhereItIsDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Started in a directory removed before the start, the dialog has no
+// current directory to show: it starts at the root, and a relative name
+// typed there is looked for there.
+TEST_F(OpenDialog, StartedInARemovedDirectoryItStartsAtTheRoot) {
+    bool passed = PassesInChild([&] {
+        std::string gone = dir_.Mkdir("gone");
+        ASSERT_EQ(chdir(gone.c_str()), 0);
+        ASSERT_EQ(rmdir(gone.c_str()), 0);
+        qsys::dos::InitializeFromHost();
+        Start();
+        EXPECT_EQ(CurrentDirectory(), "C:\\");
+        EXPECT_TRUE(ui::OnScreen(driver(), "C:\\")) << ui::Screen(driver());
+        EXPECT_TRUE(ui::OnScreen(driver(), "etc")) << ui::Screen(driver());
+    });
+    EXPECT_TRUE(passed);
+}
+
+}  // namespace
