@@ -88,6 +88,20 @@ inline bool WaitForFile(qtest::PtyTerminal& term, const std::string& path, const
     return true;
 }
 
+// The text row that shows hex line k of the page (caption, menu bar and
+// status row come first).
+constexpr int kFirstHexRow = 3;
+
+// Go to offset `hex` (File > Go to offset) and waits for its row on top.
+inline bool GoTo(qtest::PtyTerminal& term, const std::string& hex) {
+    term.alt('f');
+    if (!term.waitForText("Go to offset")) return false;
+    term.write("g");
+    if (!term.waitForText("position:")) return false;
+    term.write(hex + "\r");
+    return WaitForRowStart(term, kFirstHexRow, std::string(8 - hex.size(), '0') + hex);
+}
+
 // Asks to quit (Alt+F4) and waits for the question.
 inline bool AskToQuit(qtest::PtyTerminal& term) {
     term.write("\x1b[1;3S");   // Alt+F4
@@ -114,9 +128,5 @@ inline void EnterEditMode(qtest::PtyTerminal& term) {
     term.enter();
     ASSERT_TRUE(term.waitForText("EDIT")) << term.rowText(1);
 }
-
-// The text row that shows hex line k of the page (caption, menu bar and
-// status row come first).
-constexpr int kFirstHexRow = 3;
 
 }  // namespace e2e

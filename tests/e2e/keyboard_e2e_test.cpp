@@ -30,12 +30,7 @@ TEST(KeyboardEndToEnd, EditsAFileWithoutTheMouse) {
     ASSERT_TRUE(e2e::WaitForTitle(term, "kb.bin")) << term.screenText();
 
     // Go to 0x2710 (10000): its row is the top row.
-    term.alt('f');
-    ASSERT_TRUE(term.waitForText("Go to offset")) << term.screenText();
-    term.write("g");
-    ASSERT_TRUE(term.waitForText("position:")) << term.screenText();
-    term.write("2710\r");
-    ASSERT_TRUE(e2e::WaitForRowStart(term, e2e::kFirstHexRow, "00002710")) << term.screenText();
+    ASSERT_TRUE(e2e::GoTo(term, "2710")) << term.screenText();
 
     // F10 and the fourth bar item: edit mode, the cursor on 10000.
     term.f10();

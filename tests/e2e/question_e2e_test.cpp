@@ -24,19 +24,10 @@ void TypeSpaced(qtest::PtyTerminal& term, const std::string& keys, int intervalM
 // a key, until the question comes up.  Returns the bytes typed so far.
 std::vector<uint8_t> TypeUntilAsked(qtest::PtyTerminal& term, const std::string& file, int intervalMs) {
     e2e::StartQuillon(term, {file});
-    term.alt('f');
-    EXPECT_TRUE(term.waitForText("Go to offset")) << term.screenText();
-    term.write("g");
-    EXPECT_TRUE(term.waitForText("position:")) << term.screenText();
     // The page from 0x3e40 is the last the first window holds with the row
     // after it: one row further asks.
-    term.write("3e40\r");
-    EXPECT_TRUE(e2e::WaitForRowStart(term, e2e::kFirstHexRow, "00003e40")) << term.screenText();
-    term.f10();
-    term.settle();
-    for (int i = 0; i < 3; ++i) term.right();
-    term.enter();   // edit mode
-    EXPECT_TRUE(term.waitForText("EDIT")) << term.screenText();
+    EXPECT_TRUE(e2e::GoTo(term, "3e40")) << term.screenText();
+    e2e::EnterEditMode(term);
     term.settle();
     // The last hex row shown, and its last byte.
     int lastRow = e2e::kFirstHexRow;

@@ -25,19 +25,6 @@ std::string Hex8(FileOffset offset) {
 class SaveQuestion : public ProgramSession {
 protected:
     bool Asking() { return OnScreen(kQuestion); }
-    // Ends the program after a pause (no key of a run goes on), the next
-    // test starting its own.
-    void Quit() {
-        driver().advanceClock(500);
-        if (!Ended()) {
-            AltF4();
-            Enter();   // "Are you sure you want to quit?"
-        }
-        int code;
-        ASSERT_TRUE(WaitExit(&code)) << ScreenText();
-        session.reset();
-    }
-
     void GoTo(const std::string& hex) {
         Alt('F');
         Key('G', U'g');

@@ -77,6 +77,18 @@ protected:
         return session->waitExit(&code, 0);
     }
     bool WaitExit(int* code) { return session->waitExit(code, 5000); }
+    // Quits after a pause (so that no key goes on with earlier typing) and
+    // waits for the end, for the next session to start its own program.
+    void Quit() {
+        driver().advanceClock(500);
+        if (!Ended()) {
+            AltF4();
+            Enter();   // "Are you sure you want to quit?"
+        }
+        int code;
+        ASSERT_TRUE(WaitExit(&code)) << ScreenText();
+        session.reset();
+    }
 
     void Key(uint16_t vk, char32_t ch = 0, uint8_t mods = 0) {
         driver().pushKey(vk, ch, mods);

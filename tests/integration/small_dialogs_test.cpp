@@ -29,11 +29,7 @@ TEST_F(SmallDialogs, KeepFieldButtonsAndLabelsOnTheScreen) {
         Click("Ok");
         EXPECT_EQ(editor.topLine, 0x100 / 16) << ScreenText();
 
-        AltF4();
-        Enter();   // "Are you sure you want to quit?"
-        int code;
-        ASSERT_TRUE(WaitExit(&code));
-        session.reset();
+        Quit();
     }
 }
 
