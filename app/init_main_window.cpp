@@ -71,6 +71,8 @@ bool InitMainWindow(HINSTANCE instance, LPSTR commandLine, int showCommand) {
     if (!editor.mainWindow) return false;
 
     editor.committing = 0;
+    editor.journalProblemShown = 0;
+    editor.draftTimerSet = 0;
     editor.mainMenu = GetMenu(editor.mainWindow);
     editor.fixedFont = GetStockObject(SYSTEM_FIXED_FONT);
     editor.editMode = 0;
