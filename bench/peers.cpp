@@ -1,6 +1,6 @@
 // Quillon beside hexedit, measured the same way in one interleaved run on a
-// 100 x 40 pseudo-terminal (TERM=xterm-256color): first screen of a 1 KiB
-// and a 1 GiB file, peak memory showing the 1 GiB file, CPU time and bytes
+// 100 x 40 pseudo-terminal (TERM=xterm-256color): first screen of a 1 KiB,
+// a 1 GiB and a sparse 1 TiB file, peak memory showing the larger two, CPU time and bytes
 // per line down, and the time a hex search of a 256 MiB file (in the page
 // cache) takes to show the match near its end.  Prints Quillon / hexedit ratios (below 1: Quillon does
 // better).  `make bench-peers` installs hexedit first.
@@ -24,7 +24,7 @@ double Median(std::vector<double> values) {
 }
 
 struct Samples {
-    std::vector<double> firstSmall, firstLarge, peakKb, cpuPerDown, bytesPerDown, searchMs;
+    std::vector<double> firstSmall, firstLarge, firstHuge, peakHugeKb, peakKb, cpuPerDown, bytesPerDown, searchMs;
 };
 
 void Row(const char* figure, const char* unit, const std::vector<double>& quillon,
@@ -72,6 +72,8 @@ int main() {
         std::fprintf(stderr, "cannot make the benchmark files\n");
         return 1;
     }
+    // Sparse; left out where the file system cannot hold it.
+    std::string huge = bench::MakeFile("peers_1t.bin", int64_t(1) << 40);
     const std::vector<std::string> env{"TERM=xterm-256color"};
     const int runs = 11, downRuns = 3, downs = 100;
     Samples quillon, hexedit;
@@ -83,6 +85,10 @@ int main() {
             bench::ViewFigures f = bench::MeasureView({program, large}, 0, env);
             samples->firstLarge.push_back(f.firstScreenMs);
             samples->peakKb.push_back(static_cast<double>(f.peakKb));
+            if (huge.empty()) continue;
+            f = bench::MeasureView({program, huge}, 0, env);
+            samples->firstHuge.push_back(f.firstScreenMs);
+            samples->peakHugeKb.push_back(static_cast<double>(f.peakKb));
         }
     }
     for (int i = 0; i < downRuns; ++i) {
@@ -106,6 +112,10 @@ int main() {
     Row("first screen, 1 KiB file", "ms", quillon.firstSmall, hexedit.firstSmall);
     Row("first screen, 1 GiB file", "ms", quillon.firstLarge, hexedit.firstLarge);
     Row("peak resident showing 1 GiB", "KiB", quillon.peakKb, hexedit.peakKb);
+    if (!huge.empty()) {
+        Row("first screen, 1 TiB file", "ms", quillon.firstHuge, hexedit.firstHuge);
+        Row("peak resident showing 1 TiB", "KiB", quillon.peakHugeKb, hexedit.peakHugeKb);
+    }
     Row("CPU per line down", "us", quillon.cpuPerDown, hexedit.cpuPerDown);
     Row("bytes per line down", "B", quillon.bytesPerDown, hexedit.bytesPerDown);
     Row("hex search to the match, 256 MiB", "ms", quillon.searchMs, hexedit.searchMs);
