@@ -8,6 +8,7 @@
 #include "dialog/control_look.h"
 #include "dialog/utf8_text.h"
 #include "display/display.h"
+#include "display/utf8.h"
 
 namespace qsys::dialog {
 
@@ -27,13 +28,45 @@ int ItemList::add(std::string_view text) {
     return static_cast<int>(index);
 }
 
-static bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (prefix.size() > text.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
+namespace {
+
+// The small letter of a capital in the scripts a name is most often
+// written in: Latin (with its first supplements), Greek and Cyrillic.
+char32_t SmallLetter(char32_t c) {
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 0x20 : c;
+    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
+        (c >= 0x410 && c <= 0x42F))
+        return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+    if (c == 0x178) return 0xFF;
+    // Latin Extended-A pairs a capital with the small letter after it.
+    bool evenCapitals = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
+    bool oddCapitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if ((evenCapitals && c % 2 == 0) || (oddCapitals && c % 2 == 1)) return c + 1;
+    return c;
+}
+
+// One character of the text and how many bytes it took: a stray byte
+// stands for itself.
+char32_t CharAt(std::string_view text, size_t at, size_t& length) {
+    display::Utf8Step step = display::decodeUtf8(text.substr(at));
+    length = step.kind == display::Utf8Step::Kind::Char ? step.length : 1;
+    return step.kind == display::Utf8Step::Kind::Char ? step.ch : 0x110000 + static_cast<unsigned char>(text[at]);
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    size_t t = 0, p = 0;
+    while (p < prefix.size()) {
+        if (t >= text.size()) return false;
+        size_t tLength, pLength;
+        if (SmallLetter(CharAt(text, t, tLength)) != SmallLetter(CharAt(prefix, p, pLength))) return false;
+        t += tLength;
+        p += pLength;
+    }
     return true;
 }
+
+}  // namespace
 
 int ItemList::findPrefix(int start, std::string_view prefix) const {
     int n = count();

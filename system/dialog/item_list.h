@@ -19,7 +19,8 @@ struct ItemList {
     // Returns the index the string was given.
     int add(std::string_view text);
     // The first item after `start` (-1: from the first) that begins with
-    // `prefix` without regard to case, wrapping; -1 when none.
+    // `prefix` without regard to case (of Latin, Greek and Cyrillic
+    // letters), wrapping; -1 when none.
     int findPrefix(int start, std::string_view prefix) const;
     // Copies item `index` and a NUL into buffer; returns its length or -1.
     int copyTo(int index, char* buffer) const;

@@ -377,3 +377,34 @@ TEST(ComboBox, AnEmptyListDropsNothingUnlessFilledOnDropDown) {
     });
     h.run("LOADFILE");
 }
+
+// First letters of any script, case aside where the script has cases, and
+// Space, which chooses the selection as a double click does.
+TEST(ListBox, FirstLettersInUtf8AndSpaceChoose) {
+    Harness h;
+    h.onInit = [](HWND d) {
+        for (const char* name : {"apple", "\xC3\x89" "clair", "\xCE\xA9mega", "\xD0\xAF\xD0\xBA", "zebra"})
+            SendDlgItemMessage(d, 2, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    };
+    h.probe([](HWND d) { SetFocus(GetDlgItem(d, 2)); });
+    struct Step { const char* typed; const char* selected; } steps[] = {
+        {"\xC3\xA9", "\xC3\x89" "clair"},        // é finds Éclair
+        {"\xCF\x89", "\xCE\xA9mega"},         // ω finds Ωmega
+        {"\xD1\x8F", "\xD0\xAF\xD0\xBA"},   // я finds Як
+        {"Z", "zebra"},
+        {"\xE2\x82\xAC", "zebra"},             // no item begins with €
+    };
+    for (const Step& s : steps) {
+        h.probe([s](HWND) { H->text(s.typed); });
+        h.probe([s](HWND d) {
+            EXPECT_EQ(ItemText(d, 2, static_cast<int>(SendDlgItemMessage(d, 2, LB_GETCURSEL, 0, 0))), s.selected)
+                << s.typed;
+        });
+    }
+    h.probe([](HWND) { H->key(VK_SPACE, U' '); });
+    h.probe([](HWND d) {
+        EXPECT_EQ(CountCode(2, LBN_DBLCLK), 1);
+        EndDialog(d, 1);
+    });
+    h.run("LOADFILE");
+}
