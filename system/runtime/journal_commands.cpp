@@ -140,6 +140,8 @@ int RunJournalCommand(const char* path, FILE* out, FILE* err) {
         close(fd);
         return 1;
     }
+    // A pending record whose lock another process holds is its running save.
+    const bool saving = journal::JournalLock(file, false, false).busy();
     // Newest first: the saves that can be undone, and those cut short that
     // the next opening of the file will look at.
     std::vector<std::pair<const journal::Record*, const char*>> lines;
@@ -149,6 +151,8 @@ int RunJournalCommand(const char* path, FILE* out, FILE* err) {
         const char* note = nullptr;
         if (r->state == journal::State::Committed) {
             note = newest && !StillAsSaved(fd, *r) ? "  (changed since: --undo refuses)" : "";
+        } else if (r->state == journal::State::Pending && saving) {
+            note = "  (being saved now)";
         } else if (r->state == journal::State::Pending) {
             switch (journal::JudgeByContents(fd, *r)) {
             case journal::Verdict::Finished: note = "  (its mark is missing: the next opening settles it)"; break;

@@ -440,6 +440,14 @@ TEST_F(SaveCutShort, ASaveStillRunningIsLeftAlone) {
     EXPECT_EQ(Opening(), DOS_UNFINISHED_NONE);
     EXPECT_EQ(Settle(1), -1);
     EXPECT_EQ(Read("a.bin"), wanted);
+    char* listed = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&listed, &size);
+    const std::string path = Host("a.bin");
+    EXPECT_EQ(qsys::RunJournalCommand(path.c_str(), out, stderr), 0);
+    fclose(out);
+    EXPECT_NE(std::string(listed).find("2 bytes at 0x7  (being saved now)"), std::string::npos) << listed;
+    free(listed);
     EXPECT_TRUE(FinishHeldSave(held));
     EXPECT_EQ(Records("a.bin").back().state, journal::State::Committed);
 }
