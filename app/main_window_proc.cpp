@@ -9,6 +9,10 @@
 #include "edit/cursor_keys.h"
 #include "edit/edit_mode.h"
 #include "search/search_engine.h"
+#include "select/copy_command.h"
+#include "select/edit_commands.h"
+#include "select/select_range_dialog.h"
+#include "select/selection.h"
 #include "view/paint_view.h"
 #include "view/scrolling.h"
 
@@ -28,14 +32,31 @@ struct CommandEntry {
 
 void OnClose(HWND window, WPARAM, LPARAM) { HandleClose(window); }
 void OnDestroy(HWND window, WPARAM, LPARAM) { HandleDestroy(window); }
-void OnChar(HWND window, WPARAM wParam, LPARAM) { EnterCharacter(window, LOBYTE(wParam)); }
-void OnLButtonUp(HWND window, WPARAM, LPARAM lParam) {
-    // Client coordinates are signed: a release outside the window is negative.
-    PlaceCursorAtClick(window, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)));
+// A typed byte goes where the cursor is: the selection is over.
+void OnChar(HWND window, WPARAM wParam, LPARAM) {
+    if (editor.editMode != 0 && editor.cursor >= 0 && !editor.searchRunning) ClearSelection(window);
+    EnterCharacter(window, LOBYTE(wParam));
 }
-// The editor's keys first; the rest scroll the view.
+// Client coordinates are signed: a point outside the window is negative.
+int16_t PointX(LPARAM lParam) { return static_cast<int16_t>(LOWORD(lParam)); }
+int16_t PointY(LPARAM lParam) { return static_cast<int16_t>(HIWORD(lParam)); }
+void OnLButtonDown(HWND window, WPARAM, LPARAM lParam) { SelectionMouseDown(window, PointX(lParam), PointY(lParam)); }
+void OnMouseMove(HWND window, WPARAM, LPARAM lParam) { SelectionMouseMove(window, PointX(lParam), PointY(lParam)); }
+// A drag has put the cursor at its far end already; a click places it.
+void OnLButtonUp(HWND window, WPARAM, LPARAM lParam) {
+    if (!SelectionMouseUp(window, PointX(lParam), PointY(lParam)))
+        PlaceCursorAtClick(window, PointX(lParam), PointY(lParam));
+}
+// Shift with a cursor key selects; the editor's keys next; the rest scroll
+// the view.  A cursor move without Shift leaves the selection behind.
 void OnKeyDown(HWND window, WPARAM wParam, LPARAM lParam) {
-    if (!HandleEditKey(window, LOBYTE(wParam), GetKeyState(VK_CONTROL) < 0)) HandleKeyDown(window, wParam, lParam);
+    const uint16_t vk = LOBYTE(wParam);
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    if (GetKeyState(VK_SHIFT) < 0 && ExtendSelectionByKey(window, vk, control)) return;
+    CursorMove move;
+    if (editor.editMode != 0 && editor.cursor >= 0 && !editor.searchRunning && CursorMoveForKey(vk, control, &move))
+        ClearSelection(window);
+    if (!HandleEditKey(window, vk, control)) HandleKeyDown(window, wParam, lParam);
 }
 void OnSetFocus(HWND window, WPARAM, LPARAM) { HandleSetFocus(window); }
 void OnKillFocus(HWND window, WPARAM, LPARAM) { HandleKillFocus(window); }
@@ -46,6 +67,7 @@ void OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
 }
 void OnTimer(HWND window, WPARAM wParam, LPARAM) {
     if (wParam == kDraftTimer) WriteDraft();
+    else if (wParam == kDragScrollTimer) SelectionDragTimer(window);
 }
 
 const MessageEntry kMessageTable[] = {
@@ -53,6 +75,8 @@ const MessageEntry kMessageTable[] = {
     {WM_DESTROY, OnDestroy},
     {WM_CHAR, OnChar},
     {WM_KEYDOWN, OnKeyDown},
+    {WM_LBUTTONDOWN, OnLButtonDown},
+    {WM_MOUSEMOVE, OnMouseMove},
     {WM_LBUTTONUP, OnLButtonUp},
     {WM_INITMENU, nullptr},
     {WM_MENUSELECT, nullptr},
@@ -75,9 +99,14 @@ const CommandEntry kCommandTable[] = {
     {201, FindCommand},
     {202, FindNextCommand},
     {203, StopSearchCommand},
+    {407, EscapeCommand},
     {205, FindPreviousCommand},
     {206, CountCommand},
     {204, ToggleEditMode},
+    {401, CopyCommand},
+    {402, CopyAsCommand},
+    {405, SelectRangeCommand},
+    {406, SelectAllCommand},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/app_commands.h"
 #include "search/search_engine.h"
+#include "select/edit_commands.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ int RunApplication(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
             DispatchMessage(&msg);
         }
         ShowSaveAvailable();
+        ShowEditCommandsAvailable();
         // The search runs on its own window-less timer's ticks and pauses
         // only while the window is minimised: a terminal that loses the
         // focus still shows it.

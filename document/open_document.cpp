@@ -123,6 +123,7 @@ void OpenDocument(const char* name) {
     editor.cursor = -1;
     ShowViewBitmap();
     editor.markLength = 0;
+    editor.selectAnchor = editor.selectEnd = -1;   // a selection belongs to its file
     if (editor.fileHandle > 0) CommitWindow();
 
     // The new name is tried before the open file is closed: a name that

@@ -30,6 +30,21 @@ void WriteGrouped(unsigned long long value, char* out) {
     *out = '\0';
 }
 
+// The selection's first and last offset in hex and its length, as much of
+// it as the field holds.
+void WriteSelection(char* field, FileOffset first, FileOffset last) {
+    char length[40];
+    WriteGrouped(static_cast<unsigned long long>(last - first + 1), length);
+    char text[96];
+    const char* unit = last == first ? "byte" : "bytes";
+    int n = snprintf(text, sizeof text, "0x%llX-0x%llX  %s %s", static_cast<unsigned long long>(first),
+                     static_cast<unsigned long long>(last), length, unit);
+    if (n > kPositionWidth)
+        n = snprintf(text, sizeof text, "0x%llX-0x%llX  %s", static_cast<unsigned long long>(first),
+                     static_cast<unsigned long long>(last), length);
+    memcpy(field, text, static_cast<size_t>(n < kPositionWidth ? n : kPositionWidth));
+}
+
 }  // namespace
 
 void SetStatusMessage(const char* text) {
@@ -41,6 +56,11 @@ void SetStatusMessage(const char* text) {
 void SetStatusPosition() {
     char* field = editor.statusRow + kPositionColumn;
     memset(field, ' ', kPositionWidth);
+    if (editor.selectAnchor >= 0 && editor.selectEnd >= 0) {
+        const FileOffset a = editor.selectAnchor, b = editor.selectEnd;
+        WriteSelection(field, a < b ? a : b, a < b ? b : a);
+        return;
+    }
     if (editor.editMode == 0 || editor.cursor < 0) return;
     const unsigned long long at = static_cast<unsigned long long>(editor.cursor);
     char decimal[40];

@@ -8,7 +8,8 @@
 void SetStatusMessage(const char* text);
 // In edit mode with a cursor, writes its offset (hex and decimal) and the
 // byte's value (hex and decimal, when the window holds it) into the status
-// row from column 52; blanks there otherwise.
+// row from column 52; a selection's first and last offset and length
+// instead, in either mode; blanks there otherwise.
 void SetStatusPosition();
 void ComputePercent(FileOffset offset);
 void UpdateTitle();

@@ -58,10 +58,12 @@ bool CursorMoveForKey(uint16_t vk, bool control, CursorMove* move) {
     return false;
 }
 
-CursorStep CursorMoveTarget(CursorMove move) {
+CursorStep CursorMoveTarget(CursorMove move) { return CursorMoveTargetFrom(move, editor.cursor); }
+
+CursorStep CursorMoveTargetFrom(CursorMove move, FileOffset from) {
     const FileOffset last = editor.fileSize - 1;
-    const int64_t at = editor.cursor;
-    const FileOffset lineStart = editor.cursor - editor.cursor % 16;
+    const int64_t at = from;
+    const FileOffset lineStart = from - from % 16;
     // A page is what a page scroll moves, so the cursor keeps its row.
     const int64_t page = ComputePageLines() > 1 ? ComputePageLines() - 1 : 1;
     FileOffset top = editor.topLine;

@@ -27,6 +27,8 @@ struct CursorStep {
     FileOffset topLine;
 };
 CursorStep CursorMoveTarget(CursorMove move);
+// The same move from the byte at `from` instead of the cursor's.
+CursorStep CursorMoveTargetFrom(CursorMove move, FileOffset from);
 
 // Puts the cursor on the byte at `step.cursor`, on its high digit, with the
 // view at `step.topLine` or as near as keeps the cursor shown; the window

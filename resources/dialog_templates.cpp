@@ -1,4 +1,4 @@
-// The dialog templates SEARCH, OFFSET and LOADFILE, in dialog units.
+// The dialog templates SEARCH, OFFSET, LOADFILE, SELECT and COPYAS, in dialog units.
 #include "resources/dialog_templates.h"
 
 namespace {
@@ -47,6 +47,29 @@ const DialogItemTemplate kLoadFileItems[] = {
     {"BUTTON", "Show &hidden files", 10, 7, 91, 80, 12, BS_AUTOCHECKBOX | WS_TABSTOP},
 };
 
+const DialogItemTemplate kSelectItems[] = {
+    {"STATIC", "&Start:", 100, 6, 10, 34, 10, SS_LEFT},
+    {"EDIT", "", 101, 44, 8, 110, 14, kMultiLineField},
+    {"BUTTON", "&End:", 102, 2, 26, 40, 12, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
+    {"BUTTON", "&Length:", 103, 2, 38, 40, 12, BS_AUTORADIOBUTTON},
+    {"EDIT", "", 104, 44, 26, 110, 14, kMultiLineField},
+    {"BUTTON", "&HEX", 105, 13, 54, 30, 12, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
+    {"BUTTON", "&DEC", 106, 53, 54, 30, 12, BS_AUTORADIOBUTTON},
+    {"BUTTON", "O&CT", 107, 93, 54, 30, 12, BS_AUTORADIOBUTTON},
+    {"BUTTON", "&Ok", 108, 36, 70, 24, 20, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    {"BUTTON", "Cancel", 109, 96, 70, 32, 20, BS_PUSHBUTTON | WS_TABSTOP},
+};
+
+const DialogItemTemplate kCopyAsItems[] = {
+    {"BUTTON", "&Hex pairs    de ad be ef", 101, 8, 8, 120, 12, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
+    {"BUTTON", "&Plain hex    deadbeef", 102, 8, 20, 120, 12, BS_AUTORADIOBUTTON},
+    {"BUTTON", "&C array      { 0xde, 0xad }", 103, 8, 32, 120, 12, BS_AUTORADIOBUTTON},
+    {"BUTTON", "&Base64       3q2+7w==", 104, 8, 44, 120, 12, BS_AUTORADIOBUTTON},
+    {"BUTTON", "&Text         ab\\x00", 105, 8, 56, 120, 12, BS_AUTORADIOBUTTON},
+    {"BUTTON", "&Ok", 106, 36, 74, 24, 20, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    {"BUTTON", "Cancel", 107, 96, 74, 32, 20, BS_PUSHBUTTON | WS_TABSTOP},
+};
+
 template <typename T, int N>
 constexpr int CountOf(const T (&)[N]) { return N; }
 
@@ -61,3 +84,9 @@ const DialogTemplate OffsetDialogTemplate = {
 const DialogTemplate LoadFileDialogTemplate = {
     kModalStyle | DS_SETFONT, 5, 31, 304, 134, "Open file", "Helv", 8,
     kLoadFileItems, CountOf(kLoadFileItems)};
+
+const DialogTemplate SelectDialogTemplate = {
+    kModalStyle, 20, 36, 164, 96, "Select range", nullptr, 0, kSelectItems, CountOf(kSelectItems)};
+
+const DialogTemplate CopyAsDialogTemplate = {
+    kModalStyle, 20, 36, 164, 100, "Copy as", nullptr, 0, kCopyAsItems, CountOf(kCopyAsItems)};

@@ -6,3 +6,5 @@
 extern const DialogTemplate SearchDialogTemplate;    // "SEARCH"
 extern const DialogTemplate OffsetDialogTemplate;    // "OFFSET"
 extern const DialogTemplate LoadFileDialogTemplate;  // "LOADFILE"
+extern const DialogTemplate SelectDialogTemplate;    // "SELECT"
+extern const DialogTemplate CopyAsDialogTemplate;    // "COPYAS"

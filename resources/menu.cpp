@@ -3,6 +3,9 @@
 
 namespace {
 
+template <typename T, int N>
+constexpr int CountOf(const T (&)[N]) { return N; }
+
 const MenuItemTemplate kFileItems[] = {
     {MF_STRING, 100, "&Open", nullptr, 0},
     // Available only while edits are pending.
@@ -10,6 +13,15 @@ const MenuItemTemplate kFileItems[] = {
     {MF_STRING, 102, "&Go to offset", nullptr, 0},
     {MF_SEPARATOR, 0, nullptr, nullptr, 0},
     {MF_STRING, 110, "E&xit", nullptr, 0},
+};
+
+const MenuItemTemplate kEditItems[] = {
+    // Copy needs a selection.
+    {MF_STRING | MF_GRAYED, 401, "&Copy          Ctrl+C", nullptr, 0},
+    {MF_STRING | MF_GRAYED, 402, "Copy &as ...", nullptr, 0},
+    {MF_SEPARATOR, 0, nullptr, nullptr, 0},
+    {MF_STRING, 405, "Select &range ...", nullptr, 0},
+    {MF_STRING, 406, "Select a&ll    Ctrl+A", nullptr, 0},
 };
 
 const MenuItemTemplate kSearchItems[] = {
@@ -28,9 +40,11 @@ const MenuItemTemplate kHelpItems[] = {
 
 const MenuItemTemplate kBarItems[] = {
     {MF_POPUP, 0, "&File", kFileItems, 5},
+    {MF_POPUP, 0, "&Edit", kEditItems, CountOf(kEditItems)},
     {MF_POPUP, 0, "&Search", kSearchItems, 5},
-    // A spacer of 24 blanks; choosing it does nothing.
-    {MF_STRING, 0, "                        ", nullptr, 0},
+    // A spacer of 18 blanks, so that the mode item stands where it stood
+    // before the Edit menu came; choosing it does nothing.
+    {MF_STRING, 0, "                  ", nullptr, 0},
     // Shows a bitmap from start-up on.
     {MF_STRING, 204, "&View mode", nullptr, 0},
     {MF_POPUP | MF_HELP, 0, "&Help", kHelpItems, 3},
@@ -39,12 +53,16 @@ const MenuItemTemplate kBarItems[] = {
 const AcceleratorEntry kAccelerators[] = {
     {FVIRTKEY, VK_F3, 202},
     {FVIRTKEY | FSHIFT, VK_F3, 205},   // Find Previous
-    {FVIRTKEY, VK_ESCAPE, 203},
+    // Esc clears the selection, or stops a search that runs.
+    {FVIRTKEY, VK_ESCAPE, 407},
     {FVIRTKEY | FCONTROL, 'S', 101},   // Save
+    {FVIRTKEY | FCONTROL, 'C', 401},   // Copy
+    {FVIRTKEY | FCONTROL, VK_INSERT, 401},
+    {FVIRTKEY | FCONTROL, 'A', 406},   // Select all
     {FVIRTKEY | FCONTROL, 'Q', 110},   // Exit: where the window manager takes Alt+F4
 };
 
 }  // namespace
 
-const MenuTemplate MainMenuTemplate = {kBarItems, 5};
-const AcceleratorTemplate MainAccelerators = {kAccelerators, 5};
+const MenuTemplate MainMenuTemplate = {kBarItems, CountOf(kBarItems)};
+const AcceleratorTemplate MainAccelerators = {kAccelerators, CountOf(kAccelerators)};

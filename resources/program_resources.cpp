@@ -11,6 +11,8 @@ const ResourceEntry kEntries[] = {
     {ResourceType::Dialog, "SEARCH", &SearchDialogTemplate},
     {ResourceType::Dialog, "OFFSET", &OffsetDialogTemplate},
     {ResourceType::Dialog, "LOADFILE", &LoadFileDialogTemplate},
+    {ResourceType::Dialog, "SELECT", &SelectDialogTemplate},
+    {ResourceType::Dialog, "COPYAS", &CopyAsDialogTemplate},
     {ResourceType::Bitmap, "BITEDIT", &EditBitmapTemplate},
     {ResourceType::Bitmap, "BITVIEW", &ViewBitmapTemplate},
     {ResourceType::Icon, "ICON", &IconTemplate},

@@ -100,6 +100,14 @@ struct EditorState {
     uint16_t typedCount = 0;
     FileOffset pendingDigitAt = -1;   // a high digit typed there waits for its low half
 
+    // The selection: from the byte where it began (selectAnchor) to the
+    // byte at its other end (selectEnd, the cursor's in edit mode), both
+    // included; -1 when nothing is selected.
+    FileOffset selectAnchor = -1;
+    FileOffset selectEnd = -1;
+    uint8_t selectDragging = 0;   // the left button is held over the bytes
+    int8_t dragScroll = 0;        // the drag is above (-1) or below (1) the page
+
     // Search.
     uint8_t searchRunning = 0;
     uint8_t searchRequest = 0;   // 0 none, 1 Find, 2 Find Next, 3 Count

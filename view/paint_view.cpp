@@ -89,6 +89,18 @@ void HighlightSpan(int16_t row, FileOffset lineStart, FileOffset lineEnd) {
     DrawByteSpan(row, first, last);
 }
 
+// The selected bytes of the line, in the highlight's colours.
+void HighlightSelection(int16_t row, FileOffset lineStart, FileOffset lineLast) {
+    if (editor.selectAnchor < 0 || editor.selectEnd < 0) return;
+    const FileOffset first = std::min(editor.selectAnchor, editor.selectEnd);
+    const FileOffset last = std::max(editor.selectAnchor, editor.selectEnd);
+    if (last < lineStart || first > lineLast) return;
+    SetTextColor(paintDc, editor.highlightTextColor);
+    SetBkColor(paintDc, editor.highlightBackColor);
+    DrawByteSpan(row, static_cast<int>(std::max(first, lineStart) - lineStart),
+                 static_cast<int>(std::min(last, lineLast) - lineStart));
+}
+
 // The other matches of the last search on the page: for each byte of the
 // window, whether it lies in one (set for the page's bytes each paint).
 uint8_t matchMarks[kWindowSize];
@@ -179,6 +191,7 @@ void DrawPage() {
         SetBkColor(paintDc, editor.backColor);
         DrawLine(row, editor.lineText);
         if (marks) MarkMatches(row, j, static_cast<int>(lineLast - lineStart + 1));
+        HighlightSelection(row, lineStart, lineLast);
         HighlightSpan(row, lineStart, lineEnd);
         PlaceCaret(row, lineStart, lineEnd);
     }

@@ -118,13 +118,11 @@ inline void ExpectTerminalRestored(const qtest::PtyTerminal& term) {
 }
 
 // Edit mode, from the keyboard: F10 selects the menu bar, the mode item is
-// its fourth item.
+// its fifth item.
 inline void EnterEditMode(qtest::PtyTerminal& term) {
     term.f10();
     term.settle();
-    term.right();
-    term.right();
-    term.right();
+    for (int i = 0; i < 4; ++i) term.right();
     term.enter();
     ASSERT_TRUE(term.waitForText("EDIT")) << term.rowText(1);
 }

@@ -32,10 +32,10 @@ TEST(KeyboardEndToEnd, EditsAFileWithoutTheMouse) {
     // Go to 0x2710 (10000): its row is the top row.
     ASSERT_TRUE(e2e::GoTo(term, "2710")) << term.screenText();
 
-    // F10 and the fourth bar item: edit mode, the cursor on 10000.
+    // F10 and the fifth bar item: edit mode, the cursor on 10000.
     term.f10();
     term.settle();
-    for (int i = 0; i < 3; ++i) term.right();
+    for (int i = 0; i < 4; ++i) term.right();
     term.enter();
     ASSERT_TRUE(term.waitForText("0x2710  10,000")) << term.screenText();
 

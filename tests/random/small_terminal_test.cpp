@@ -111,8 +111,8 @@ TEST_P(SmallTerminal, CursorKeysAtTheLastByteStayOnIt) {
     for (int height : {3, 6, 40}) {
         SCOPED_TRACE(height);
         Start(height);
-        Key(VK_F10);   // the menu bar, then its fourth item: the mode
-        for (int i = 0; i < 3; ++i) Key(VK_RIGHT);
+        Key(VK_F10);   // the menu bar, then its fifth item: the mode
+        for (int i = 0; i < 4; ++i) Key(VK_RIGHT);
         Key(VK_RETURN);
         ASSERT_NE(editor.editMode, 0);
         Key(VK_END, qsys::display::ModCtrl);

@@ -13,9 +13,9 @@ TEST(NarrowMenuBar, TheBarKeepsTheLampBeforeOtherItems) {
         int width;
         const char* bar;   // the menu bar's row, trailing blanks cut
     } cases[] = {
-        {40, " File  Search   \u25CF VIEW             Help"},   // the blank spacer goes first
-        {24, " File  Search   \u25CF VIEW"},                     // then Help
-        {20, " File   \u25CF VIEW"},                             // then Search
+        {40, " File  Edit  Search   \u25CF VIEW       Help"},   // the blank spacer goes first
+        {24, " File  Edit   \u25CF VIEW"},                     // then Help and Search
+        {20, " File   \u25CF VIEW"},                           // then Edit
         {12, "  \u25CF VIEW"},                                   // the lamp alone
     };
     for (const Case& c : cases) {
