@@ -2,6 +2,9 @@
 
 #include <dirent.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
+
+#include <ctime>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,14 +33,31 @@ bool WaitingIn(pid_t pid, const char* tid, long& call, unsigned long args[4], bo
     return true;
 }
 
-// A wait for input or a signal with no limit: the program's main loop idle.
-bool WaitsForever(long call, const unsigned long args[4]) {
+// A wait this long is for a timer of the program's own (a draft written a
+// second after an edit): frames are due far sooner.
+constexpr long kLongWaitMs = 300;
+
+// A timespec in the program's memory, in milliseconds; -1 when unreadable.
+long WaitInProgram(pid_t pid, unsigned long address) {
+    timespec limit{};
+    iovec local{&limit, sizeof limit}, remote{reinterpret_cast<void*>(address), sizeof limit};
+    if (process_vm_readv(pid, &local, 1, &remote, 1, 0) != static_cast<ssize_t>(sizeof limit)) return -1;
+    return static_cast<long>(limit.tv_sec * 1000 + limit.tv_nsec / 1000000);
+}
+
+// A wait for input or a signal with no limit, or with a long one: the
+// program's main loop idle.
+bool WaitsForInput(pid_t pid, long call, const unsigned long args[4]) {
+    auto longWait = [&](unsigned long timespecAddress) {
+        return timespecAddress == 0 || WaitInProgram(pid, timespecAddress) >= kLongWaitMs;
+    };
 #ifdef SYS_epoll_pwait2
-    if (call == SYS_epoll_pwait2) return args[3] == 0;   // no timespec
+    if (call == SYS_epoll_pwait2) return longWait(args[3]);
 #endif
-    if (call == SYS_ppoll) return args[2] == 0;
-    if (call == SYS_epoll_pwait || call == SYS_epoll_wait) return static_cast<int>(args[3]) < 0;
-    if (call == SYS_poll) return static_cast<int>(args[2]) < 0;
+    if (call == SYS_ppoll) return longWait(args[2]);
+    if (call == SYS_epoll_pwait || call == SYS_epoll_wait)
+        return static_cast<int>(args[3]) < 0 || static_cast<int>(args[3]) >= kLongWaitMs;
+    if (call == SYS_poll) return static_cast<int>(args[2]) < 0 || static_cast<int>(args[2]) >= kLongWaitMs;
     return false;
 }
 
@@ -55,7 +75,7 @@ Idleness ProgramIdleness(pid_t pid) {
         bool waiting = WaitingIn(pid, entry->d_name, call, args, unknown);
         bool main = std::to_string(pid) == entry->d_name;
         // The other threads (the output pump) wait to read what to send.
-        if (!waiting || (main ? !WaitsForever(call, args) : call != SYS_read)) idle = false;
+        if (!waiting || (main ? !WaitsForInput(pid, call, args) : call != SYS_read)) idle = false;
     }
     closedir(dir);
     return unknown ? Idleness::Unknown : idle ? Idleness::Idle : Idleness::Busy;

@@ -1,5 +1,6 @@
 // Whether a program on a terminal has nothing left to do: its main thread
-// waits for input without a time limit and its other threads wait for work.
+// waits for input without a time limit (or a long one, for a timer of its
+// own) and its other threads wait for work.
 // Read from /proc, where the kernel shows the system call each thread waits
 // in and its arguments.
 #pragma once

@@ -151,6 +151,18 @@ std::string UserActions::inDialog(PtyTerminal& term, const std::string& mnemonic
         return send(term, std::string("\x1b") + letter, std::string("Alt+") + letter);
     }
     if (what < 54) return send(term, "\x1b c", "Alt+Space, Close");
+    if (what < 64) {
+        // One of the buttons, by its label (Ok and Cancel close the dialog).
+        static const char* const kButtons[] = {"Ok", "Cancel", "Find Next", "Find", "OK"};
+        const char* label = kButtons[pick(static_cast<int>(std::size(kButtons)))];
+        for (int y = 2; y < term.rows(); ++y) {
+            int col = ColumnOf(term, y, label);
+            if (col >= 0) {
+                term.click(col, y);
+                return std::string("click ") + label;
+            }
+        }
+    }
     const Key& key = kDialogKeys[pick(static_cast<int>(std::size(kDialogKeys)))];
     return send(term, key.bytes, key.name);
 }
