@@ -212,7 +212,7 @@ void Paint(HWND hwnd, const ComboState& s) {
         FillFieldCells(hdc, 0, 0, textCols, size.rows, focused ? look.selFore : look.fore, back);
         if (s.list.valid(s.selected)) {
             const std::string& item = s.list.items[static_cast<size_t>(s.selected)];
-            TextCells(hdc, 0, 0, std::string_view(item.data(), OffsetOfColumn(item, textCols)), fore, back, attr);
+            TextCells(hdc, 0, 0, ShownInCells(item, textCols), fore, back, attr);
         }
         TextCells(hdc, textCols, 0, button, GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE));
     }
