@@ -69,25 +69,41 @@ public:
         }
     }
 
-    // Push buttons past the width go to rows of their own at the bottom,
-    // side by side; then the rest is brought inside it.
-    void fitWidth(int most) {
-        if (frame_.cols <= most) return;
+    // Push buttons past the width (all of them with `all`) go to rows of
+    // their own at the bottom, side by side within the width.
+    void gatherButtons(int most, bool all) {
         int col = 1, row = frame_.rows, rowHeight = 0;
         for (size_t i = 0; i < cells_.size(); ++i) {
             ControlCells& c = cells_[i];
-            if (!IsPushButton(state_.controls[i]) || c.col + c.cols <= most) continue;
+            if (!IsPushButton(state_.controls[i]) || (!all && c.col + c.cols <= most)) continue;
             if (col > 1 && col + c.cols > most) col = 1, row += rowHeight, rowHeight = 0;
             c.col = col, c.row = row;
             col += c.cols + 1;
             rowHeight = std::max(rowHeight, c.rows);
         }
         if (rowHeight) frame_.rows = row + rowHeight;
+    }
+
+    // The buttons past the width gather at the bottom; then the rest is
+    // brought inside it: a field narrows, another control moves left into
+    // free cells, or onto a row of its own below.
+    void fitWidth(int most) {
+        if (frame_.cols <= most) return;
+        gatherButtons(most, false);
         for (size_t i = 0; i < cells_.size(); ++i) {
             ControlCells& c = cells_[i];
             if (c.col + c.cols <= most) continue;
-            if (Narrows(state_.controls[i]) && c.col < most - 1) c.cols = most - c.col;
-            else if (freeAt(i, most - c.cols)) c.col = std::max(0, most - c.cols);
+            const bool narrows = Narrows(state_.controls[i]);
+            if (narrows && c.col < most - 1) {
+                c.cols = most - c.col;
+            } else if (most >= c.cols && freeAt(i, most - c.cols)) {
+                c.col = most - c.cols;
+            } else {
+                if (narrows) c.cols = std::min(c.cols, most);
+                c.col = std::max(0, most - c.cols);
+                c.row = frame_.rows;
+                frame_.rows += c.rows;
+            }
         }
         frame_.cols = most;
     }
@@ -102,11 +118,30 @@ public:
         }
     }
 
+    // Still taller than the screen: every push button goes to a band at the
+    // bottom, which stays shown, and the rows above it show a part of the
+    // rest, the part with the focus (KeepFocusOnScreen).
+    void pinButtons(int mostCols, int mostRows) {
+        gatherButtons(mostCols, true);
+        dropEmpty(true, 1);
+        int bandTop = frame_.rows;
+        for (size_t i = 0; i < cells_.size(); ++i)
+            if (IsPushButton(state_.controls[i])) bandTop = std::min(bandTop, cells_[i].row);
+        state_.fullRows.clear();
+        for (const ControlCells& c : cells_) state_.fullRows.push_back(c.row);
+        state_.bandTop = bandTop;
+        state_.shownRows = std::max(1, mostRows - (frame_.rows - bandTop));
+        state_.firstRow = 0;
+        // A list taller than the rows shown shows fewer of its lines.
+        for (size_t i = 0; i < cells_.size(); ++i)
+            if (Narrows(state_.controls[i])) cells_[i].rows = std::min(cells_[i].rows, state_.shownRows);
+        frame_.rows = std::min(frame_.rows, mostRows);
+    }
+
     void apply() {
         CellSize cell = CharCell();
         for (size_t i = 0; i < cells_.size(); ++i) {
             const ControlCells& c = cells_[i];
-
             MoveWindow(state_.controls[i], c.col * cell.width, c.row * cell.height, c.cols * cell.width,
                        c.rows * cell.height, FALSE);
         }
@@ -134,6 +169,27 @@ private:
     std::vector<ControlCells> cells_;
 };
 
+// Each control of a dialog shown in part where it stands now: a push button
+// in the band below the rows shown, the others shown or, out of those
+// rows, parked below the client area, out of sight but still in the tab
+// order.
+void ShowFullRows(DialogState& state, bool repaint) {
+    if (state.fullRows.empty()) return;
+    CellSize cell = CharCell();
+    for (size_t i = 0; i < state.controls.size(); ++i) {
+        HWND control = state.controls[i];
+        const ControlCells c = CellsOfControl(control);
+        const int full = state.fullRows[i];
+        int row = full - state.firstRow;
+        if (IsPushButton(control)) row = state.shownRows + full - state.bandTop;
+        else if (row < 0 || row + c.rows > state.shownRows) row = state.shownRows + 1000;
+        if (row != c.row)
+            MoveWindow(control, c.col * cell.width, row * cell.height, c.cols * cell.width, c.rows * cell.height,
+                       repaint);
+    }
+    if (repaint) InvalidateRect(state.hwnd, nullptr, TRUE);
+}
+
 }  // namespace
 
 ControlCells CellsOfControl(HWND control) {
@@ -160,7 +216,22 @@ void FitDialogToScreen(DialogState& state, int cols, int rows) {
         layout.flatten();
         layout.dropEmpty(true, mostRows);
     }
+    if (layout.frame().rows > mostRows) layout.pinButtons(mostCols, mostRows);
     layout.apply();
+    ShowFullRows(state, false);
+}
+
+void KeepFocusOnScreen(DialogState& state) {
+    if (state.fullRows.empty()) return;
+    HWND focus = GetFocus();
+    for (size_t i = 0; i < state.controls.size(); ++i) {
+        if (state.controls[i] != focus || IsPushButton(focus)) continue;
+        const int row = state.fullRows[i], rows = CellsOfControl(focus).rows;
+        const int first = state.firstRow;
+        if (row < state.firstRow) state.firstRow = row;
+        if (row + rows > state.firstRow + state.shownRows) state.firstRow = row + rows - state.shownRows;
+        if (state.firstRow != first) ShowFullRows(state, true);
+    }
 }
 
 }  // namespace qsys::dialog

@@ -20,6 +20,13 @@ struct DialogState {
     bool ended = false;
     int defaultId = 0;            // 0: none
     HWND savedFocus = nullptr;    // focus to give back on reactivation
+    // A dialog taller than the screen (dialog_fit): each control's row in
+    // the whole dialog (empty when it fits), where its band of push buttons
+    // begins, how many rows above the band are shown, and the first of them.
+    std::vector<int> fullRows;
+    int bandTop = 0;
+    int shownRows = 0;
+    int firstRow = 0;
 };
 
 // Creates the dialog window and its controls from a template, hidden, and

@@ -3,6 +3,7 @@
 // and given to no one, keys and clicks typed before the dialog reached the
 // terminal are dropped, and a WM_QUIT ends the loop and is posted again.
 #include "dialog/control_common.h"
+#include "dialog/dialog_fit.h"
 #include "dialog/dialog_manager.h"
 #include "user/typeahead.h"
 
@@ -19,6 +20,7 @@ int RunModalDialog(DialogState* state) {
         ShowWindow(dialog, SW_SHOW);
         SetActiveWindow(dialog);
         if (state->savedFocus && IsWindow(state->savedFocus)) SetFocus(state->savedFocus);
+        KeepFocusOnScreen(*state);
         RefreshPushButtons(dialog);
     }
     qsys::user::TypeAheadGate typedAhead;
@@ -37,10 +39,12 @@ int RunModalDialog(DialogState* state) {
         // takes them away from it and gives them to no one.
         if (msg.message == WM_TIMER && !msg.hwnd && !msg.lParam) continue;
         if (typedAhead.drops(msg)) continue;
+        const HWND focus = GetFocus();
         if (!IsDialogMessage(dialog, &msg)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         }
+        if (GetFocus() != focus && !state->ended && IsWindow(dialog)) KeepFocusOnScreen(*state);
     }
 
     int result = quit ? -1 : state->result;

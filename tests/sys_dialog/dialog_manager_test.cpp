@@ -3,6 +3,8 @@
 // nested modal loops.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "harness.h"
 
 using namespace dialog_test;
@@ -328,4 +330,49 @@ TEST(DialogBox, PastedLettersAreNoMnemonics) {
         EndDialog(d, 1);
     });
     h.run("SEARCH");
+}
+
+// A dialog larger than the terminal: whatever has the focus, it and every
+// push button stand on the screen inside the dialog, whole where they are
+// no wider than it; Tab reaches every control.
+TEST(DialogBox, LargerThanTheTerminalKeepsTheFocusAndTheButtonsOnIt) {
+    Harness h;
+    // The file list's id is IDCANCEL's: its notifications end nothing.
+    h.onCommand = [](HWND, int, int code) { return code != 0 ? TRUE : FALSE; };
+    struct Case {
+        const char* name;
+        std::vector<int> buttons;
+        int tabStops;
+    } cases[] = {{"SEARCH", {104, 105, 106}, 8}, {"OFFSET", {105, 106}, 4}, {"LOADFILE", {7, 8}, 7}};
+    auto whole = [](HWND control, HWND dialog, int cols, int rows) {
+        RECT r{}, client{};
+        GetWindowRect(control, &r);
+        GetClientRect(dialog, &client);
+        POINT origin{0, 0};
+        ClientToScreen(dialog, &origin);
+        const LONG right = std::min(r.right, r.left + client.right);   // a control wider than the dialog is cut
+        return r.left >= origin.x && r.top >= origin.y && right <= origin.x + client.right &&
+               r.bottom <= origin.y + client.bottom && right <= cols * 8 && r.bottom <= rows * 16;
+    };
+    for (auto [cols, rows] : {std::pair{45, 15}, {30, 10}, {20, 6}}) {
+        H->driver.pushResize(cols, rows);
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(cols) + "x" + std::to_string(rows));
+            std::set<HWND> reached;
+            for (int tab = 0; tab < c.tabStops; ++tab) {
+                h.probe([&, tab](HWND dialog) {
+                    HWND focus = GetFocus();
+                    reached.insert(focus);
+                    EXPECT_TRUE(whole(focus, dialog, cols, rows)) << "the focus after " << tab << " Tabs";
+                    for (int id : c.buttons) EXPECT_TRUE(whole(GetDlgItem(dialog, id), dialog, cols, rows)) << id;
+                    H->key(VK_TAB, '\t');
+                });
+            }
+            h.probe([](HWND dialog) { EndDialog(dialog, 1); });
+            EXPECT_EQ(h.run(c.name), 1);
+            EXPECT_EQ(static_cast<int>(reached.size()), c.tabStops);
+        }
+    }
 }
