@@ -247,8 +247,12 @@ void InitDialog(HWND dialog) {
 }  // namespace
 
 void FillDirectoryList(HWND dialog) {
-    // The path is read whole, however long, and fitted to its label.
-    ReadCurrentDirectory(pathBuffer, kLongestDirectoryText);
+    // The path is read whole, however long, and fitted to its label; one
+    // that cannot be read shows its drive and an ellipsis.
+    if (!ReadCurrentDirectory(pathBuffer, kLongestDirectoryText)) {
+        const char unknown[] = {static_cast<char>('A' + GetCurrentDrive() - 1), ':', '\\', '\xE2', '\x80', '\xA6', '\0'};
+        strcpy(pathBuffer, unknown);
+    }
     pathBuffer[kLongestDirectoryText - 1] = '\0';
     if (!EndsWithBackslash(pathBuffer)) Append(pathBuffer, "\\", kLongestDirectoryText);
     FitPathToLabel(pathBuffer, LabelColumns(dialog), shownPath, kNameCapacity);

@@ -350,6 +350,21 @@ TEST_F(OpenDialog, ADeepDirectoryListsItsFilesShowsItsPathCutAndKeepsItsPlace) {
     EXPECT_EQ(std::string(text), "D:\\" + c + "\\" + d);
 }
 
+TEST_F(OpenDialog, APathTooLongToReadShowsItsDriveAndAnEllipsis) {
+    qsys::dos::InstallDrive('D', dir_.path());
+    ASSERT_EQ(SelectDrive(4), 0);
+    std::string path;
+    for (int level = 0; level < 5; ++level) {   // over 1,200 characters
+        path += (level ? "/" : "") + std::string(240, char('k' + level));
+        dir_.Mkdir(path);
+        ASSERT_EQ(LongChangeDirectory(std::string(240, char('k' + level)).c_str()), 0);
+    }
+    dir_.Write(path + "/in.bin", "in");
+    Start();
+    EXPECT_TRUE(ui::OnScreen(driver(), "in.bin")) << ui::Screen(driver());
+    EXPECT_EQ(Count(driver(), "D:\\\xE2\x80\xA6\\ "), 1) << ui::Screen(driver());
+}
+
 TEST_F(OpenDialog, NamesTooWideForTheListEndWithAnEllipsis) {
     const std::string wide = "a file name far too wide for the list.bin";
     dir_.Write(wide, "w");
