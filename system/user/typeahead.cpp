@@ -69,8 +69,6 @@ void TypeAheadGate::open() {
     frameWritten();
 }
 
-uint32_t ModalLoopCount() { return WM().modalLoops; }
-
 // The first look after the frame has gone out takes its time; a later
 // first look may take a later frame's, which only drops a little more.
 bool TypeAheadGate::frameWritten() {
@@ -106,6 +104,8 @@ bool TypeAheadGate::drops(const MSG& msg) {
     const uint64_t arrived = button >= 0 ? wm.pressArrivedMs[button] : wm.lastInputArrivedMs;
     return interrupted || arrived <= frameMs_;
 }
+
+uint32_t ModalLoopCount() { return WM().modalLoops; }
 
 }  // namespace qsys::user
 
