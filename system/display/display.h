@@ -85,6 +85,7 @@ struct InputEvent {
         FocusOut,
         Resize,      // the terminal is now x columns by y rows
         FrameDue,    // the frame presentLater() held back may go now: present it
+        PasteEnd,    // the end of a bracketed paste (its characters came before, pasted)
     };
     Type type = Type::Key;
     uint16_t vk = 0;
@@ -93,7 +94,7 @@ struct InputEvent {
     int button = 0;      // 0 left, 1 middle, 2 right
     int x = 0;
     int y = 0;
-    bool pasted = false; // a character of pasted text: typed, never a command
+    bool pasted = false; // a character of pasted text: typed, never a command; tabs and line ends come as '\t' and '\n' 
     // The driver's nowMs() when the event's bytes were read; bytes that were
     // waiting, unread, when the latest frame began to go out count as no
     // later than lastFrameMs(), every byte that came after them as later.

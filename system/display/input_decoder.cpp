@@ -161,7 +161,7 @@ void InputDecoder::endQuietPaste(uint64_t nowMs) {
     if (inPaste_ && nowMs >= lastByteMs_ + kPasteIdleMs) {
         // The end of the paste was lost: what follows is typed again.  Bytes
         // still pending belonged to the paste.
-        inPaste_ = false;
+        endPaste();
         buffer_.clear();
         pos_ = 0;
     }
@@ -436,7 +436,7 @@ InputDecoder::Parse InputDecoder::parsePasted() {
         size_t n = std::min(rest.size(), kPasteEnd.size());
         if (rest.substr(0, n) == kPasteEnd.substr(0, n)) {
             if (n < kPasteEnd.size()) return Parse::NeedMore;
-            inPaste_ = false;
+            endPaste();
             consume(kPasteEnd.size());
             return Parse::Done;
         }
@@ -445,19 +445,31 @@ InputDecoder::Parse InputDecoder::parsePasted() {
         Utf8Step step = decodeUtf8(rest);
         if (step.kind == Utf8Step::Kind::Incomplete) return Parse::NeedMore;
         used = step.length;
+        // Tabs and line ends are text too; a CR LF is one line end.
+        const bool lineEnd = step.ch == '\r' || (step.ch == '\n' && !afterPastedCr_);
+        const bool text = step.ch == '\t' || lineEnd;
+        afterPastedCr_ = step.ch == '\r';
         bool control = step.ch < 0x20 || step.ch == 0x7F || isC1(step.ch);
-        if (step.kind == Utf8Step::Kind::Char && !control) {
+        if (step.kind == Utf8Step::Kind::Char && (!control || text)) {
             InputEvent e;
             e.type = InputEvent::Type::Key;
-            e.ch = step.ch;
+            e.ch = lineEnd ? U'\n' : step.ch;
             e.pasted = true;
             events_.push_back(e);
         }
     }
     consume(used);
     pasteBytes_ += used;
-    if (pasteBytes_ >= kMaxPasteBytes) inPaste_ = false;
+    if (pasteBytes_ >= kMaxPasteBytes) endPaste();
     return Parse::Done;
+}
+
+void InputDecoder::endPaste() {
+    inPaste_ = false;
+    afterPastedCr_ = false;
+    InputEvent e;
+    e.type = InputEvent::Type::PasteEnd;
+    events_.push_back(e);
 }
 
 }  // namespace qsys::display

@@ -1,7 +1,8 @@
 // Turns the bytes a terminal sends into input events.  A pure function of the
 // bytes and the times they arrived: keys (UTF-8, control keys, cursor and
 // function keys with their modifiers; an Esc before any of them is Alt),
-// Alt+key versus a lone Esc by a short delay, SGR mouse reports, focus reports and bracketed paste; and the
+// Alt+key versus a lone Esc by a short delay, SGR mouse reports, focus reports and bracketed paste (its
+// characters, then a PasteEnd); and the
 // terminal's answers to mode queries (DECRPM), which are not input but are
 // kept apart for the driver.  Anything it does not understand is dropped
 // whole, never passed on as typed text.
@@ -63,6 +64,7 @@ private:
     void interpretMouse(std::string_view params, char final);
     void resolvePending();
     void endQuietPaste(uint64_t nowMs);
+    void endPaste();   // ends the paste with a PasteEnd event
     bool pendingIsKeyAlone() const;
     // The bytes without the first of two Escs they start with.
     static std::string_view withoutEscPrefix(std::string_view bytes);
@@ -77,6 +79,7 @@ private:
     bool discarding_ = false;      // inside an over-long sequence, up to its final byte
     bool inPaste_ = false;
     size_t pasteBytes_ = 0;
+    bool afterPastedCr_ = false;   // the paste's last character was a CR
     uint64_t lastByteMs_ = 0;      // arrival of the latest bytes
     std::deque<InputEvent> events_;
     std::deque<ModeReport> modeReports_;

@@ -1,4 +1,5 @@
 // The run time's journaled overwrite calls on file handles.
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -138,6 +139,77 @@ int dos_overwrite(int handle, int64_t offset, const void* original, const void* 
     if (!JournaledWrite(fd, path, uint64_t(expectedLength), lock, record, journaled)) return DOS_OVERWRITE_FAILED;
     memcpy(merged, result.data(), count);
     return journaled ? DOS_OVERWRITE_DONE : DOS_OVERWRITE_DONE_UNJOURNALED;
+}
+
+int dos_overwrite_runs(int handle, const DosOverwriteRun* runs, unsigned runCount, int64_t expectedLength,
+                       DosOverwriteProgress progress, void* context) {
+    std::lock_guard guard(DosLock());
+    int fd;
+    std::string path;
+    journal::FileIdentity file;
+    uint64_t spanned = 0;
+    for (unsigned k = 0; k < runCount; ++k) spanned += runs[k].count;
+    if (!HandleFile(handle, fd, path) || expectedLength < 0 || !runs || spanned > DOS_OVERWRITE_RUNS_MOST ||
+        !journal::IdentityOf(fd, path, file))
+        return DOS_OVERWRITE_FAILED;
+    for (unsigned k = 0; k < runCount; ++k)
+        if (runs[k].offset < 0 || !runs[k].pattern || runs[k].period == 0 ||
+            !StillTheFileNamed(fd, path, uint64_t(expectedLength), uint64_t(runs[k].offset), runs[k].count))
+            return DOS_OVERWRITE_FAILED;
+    journal::JournalLock lock(file, true, true);
+
+    // The bytes before, read under the lock, and after; runs that change
+    // nothing are left out of the record.
+    journal::Record record;
+    record.file = file;
+    record.savedAt = time(nullptr);
+    for (unsigned k = 0; k < runCount; ++k) {
+        const DosOverwriteRun& run = runs[k];
+        journal::Range range;
+        range.offset = uint64_t(run.offset);
+        range.before.resize(run.count);
+        if (!ReadRange(fd, range.offset, range.before.data(), run.count)) return DOS_OVERWRITE_FAILED;
+        range.after.resize(run.count);
+        for (uint32_t i = 0; i < run.count; ++i) {
+            const uint32_t p = i % run.period;
+            const uint8_t keep = run.keep ? run.keep[p] : 0;
+            range.after[i] = static_cast<uint8_t>((range.before[i] & keep) | (run.pattern[p] & ~keep));
+        }
+        if (range.after == range.before) continue;
+        if (!ReserveRange(fd, range.offset, run.count)) return DOS_OVERWRITE_FAILED;
+        record.ranges.push_back(std::move(range));
+    }
+    if (record.ranges.empty()) return DOS_OVERWRITE_DONE;
+
+    bool journaled = lock.held() && lock.append(record);
+    g_problem = lock.problem();
+    // Pieces of a megabyte, so that the caller hears of progress and can stop.
+    constexpr size_t kPiece = 1 << 20;
+    std::vector<RangeChange> pieces;
+    for (const journal::Range& r : record.ranges)
+        for (size_t at = 0; at < r.before.size(); at += kPiece)
+            pieces.push_back({r.offset + at, r.before.data() + at, r.after.data() + at,
+                              std::min(kPiece, r.before.size() - at)});
+    int64_t done = 0;
+    int64_t total = 0;
+    for (const RangeChange& piece : pieces) total += static_cast<int64_t>(piece.count);
+    size_t next = 0;
+    bool stopped = false;
+    const WriteOutcome outcome = WriteRangeChanges(
+        fd, pieces,
+        [&] {
+            done += static_cast<int64_t>(pieces[next++].count);
+            return progress && progress(context, done, total) != 0;
+        },
+        stopped);
+    if (outcome == WriteOutcome::Written) {
+        if (beforeCommitMark) beforeCommitMark();
+        if (journaled) lock.mark(record.sequence, journal::State::Committed);
+        return journaled ? DOS_OVERWRITE_DONE : DOS_OVERWRITE_DONE_UNJOURNALED;
+    }
+    // Damaged: left pending, for the next opening to find torn.
+    if (journaled && outcome == WriteOutcome::RolledBack) lock.mark(record.sequence, journal::State::Undone);
+    return stopped && outcome == WriteOutcome::RolledBack ? DOS_OVERWRITE_STOPPED : DOS_OVERWRITE_FAILED;
 }
 
 const char* dos_journal_problem(void) { return g_problem.c_str(); }

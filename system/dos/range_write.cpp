@@ -108,13 +108,25 @@ WriteOutcome WriteChanges(int fd, uint64_t offset, const uint8_t* before, const 
 namespace qsys::dos {
 
 WriteOutcome WriteRangeChanges(int fd, const std::vector<RangeChange>& ranges) {
+    bool stopped = false;
+    return WriteRangeChanges(fd, ranges, [] { return false; }, stopped);
+}
+
+WriteOutcome WriteRangeChanges(int fd, const std::vector<RangeChange>& ranges, const std::function<bool()>& stop,
+                               bool& stopped) {
+    stopped = false;
     for (size_t k = 0; k < ranges.size(); ++k) {
         const RangeChange& r = ranges[k];
-        const WriteOutcome outcome = WriteChanges(fd, r.offset, r.have, r.want, r.count);
-        if (outcome == WriteOutcome::Written) continue;
-        // The ranges before the one that failed were written whole.
+        WriteOutcome outcome = WriteChanges(fd, r.offset, r.have, r.want, r.count);
+        size_t written = k;   // the ranges before the one that failed were written whole
+        if (outcome == WriteOutcome::Written) {
+            if (k + 1 == ranges.size() || !stop()) continue;
+            stopped = true;
+            written = k + 1;
+            outcome = WriteOutcome::RolledBack;
+        }
         bool restored = outcome == WriteOutcome::RolledBack;
-        for (size_t j = 0; j < k; ++j)
+        for (size_t j = 0; j < written; ++j)
             restored = WriteChanges(fd, ranges[j].offset, ranges[j].want, ranges[j].have, ranges[j].count) ==
                            WriteOutcome::Written && restored;
         return restored ? WriteOutcome::RolledBack : WriteOutcome::Damaged;

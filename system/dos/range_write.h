@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace qsys::dos {
@@ -51,6 +52,11 @@ struct RangeChange {
 // WriteChanges over several ranges as one: a failure in any puts `have`
 // back in all of them.
 WriteOutcome WriteRangeChanges(int fd, const std::vector<RangeChange>& ranges);
+// The same, asking `stop` after each range whether to go on: a true answer
+// puts `have` back in every range written and gives RolledBack (Damaged
+// when that fails), with `stopped` set.
+WriteOutcome WriteRangeChanges(int fd, const std::vector<RangeChange>& ranges, const std::function<bool()>& stop,
+                               bool& stopped);
 
 // Tests only: called after a journaled write has reached the disk and
 // before its commit mark is written, to stop the process there.

@@ -25,6 +25,28 @@
 int dos_overwrite(int handle, int64_t offset, const void* original, const void* wanted, unsigned count,
                   int64_t expectedLength, void* merged);
 
+// An overwrite of many runs at once, recorded as one save: one record in
+// the journal, one mark, so that one undo takes all of it back.  Run k's
+// count bytes from its offset become its pattern repeated from the run's
+// first byte; where a bit of `keep` (same period, or null) is set, that bit
+// keeps what the file holds.  Runs lie apart, in file order.
+struct DosOverwriteRun {
+    int64_t offset;
+    uint32_t count;
+    const uint8_t* pattern;
+    const uint8_t* keep;
+    uint32_t period;
+};
+// Asked between pieces of the write with the bytes written so far: an
+// answer other than 0 stops it, and everything it wrote is put back.
+typedef int (*DosOverwriteProgress)(void* context, int64_t done, int64_t total);
+#define DOS_OVERWRITE_STOPPED 2          // stopped by the caller: the file is as it was
+// The most bytes the runs of one such overwrite may span, so that their
+// bytes before and after fit one journal record.
+#define DOS_OVERWRITE_RUNS_MOST (7 << 20)
+int dos_overwrite_runs(int handle, const struct DosOverwriteRun* runs, unsigned runCount, int64_t expectedLength,
+                       DosOverwriteProgress progress, void* context);
+
 // Why the last save, settling or draft could not use the journal's
 // directory, as a sentence without a full stop; "" when nothing stood in
 // the way (there may simply be no directory).

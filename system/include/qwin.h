@@ -167,6 +167,7 @@ struct LOGFONT {
 #define WM_MBUTTONDOWN     0x0207
 #define WM_MBUTTONUP       0x0208
 #define WM_MOUSEWHEEL      0x020A
+#define WM_PASTE           0x0302
 #define WM_USER            0x0400
 
 // WM_ACTIVATE
@@ -228,6 +229,9 @@ struct LOGFONT {
 #define CS_VREDRAW 0x0001
 #define CS_HREDRAW 0x0002
 #define CS_DBLCLKS 0x0008
+// This system's own: a terminal's paste reaches a window of the class whole,
+// its text on the clipboard and WM_PASTE posted, instead of as WM_CHARs.
+#define CS_WHOLEPASTE 0x00010000
 
 #define CW_USEDEFAULT ((int)0x80000000)
 

@@ -59,3 +59,24 @@ HGLOBAL GetClipboardData(UINT format) {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) { return format == CF_TEXT && Board().text != nullptr; }
+
+namespace qsys::user {
+
+bool TakePastedText(const std::string& text) {
+    Clipboard& board = Board();
+    if (board.open) return false;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(text.size() + 1));
+    char* bytes = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
+    if (!bytes) {
+        if (block) GlobalFree(block);
+        return false;
+    }
+    memcpy(bytes, text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    // The terminal has the text on its own clipboard already: not mirrored.
+    if (board.text) GlobalFree(board.text);
+    board.text = block;
+    return true;
+}
+
+}  // namespace qsys::user

@@ -82,6 +82,15 @@ void HandleKey(const InputEvent& e) {
     Window* w = FindWindowRecord(target);
     if (!w || !TakesInput(*w)) return;
     uint16_t vk = KeyCode(e);
+    if (e.pasted && (w->windowClass->style & CS_WHOLEPASTE)) {
+        // Gathered, to go to the clipboard as one text at the paste's end.
+        if (wm.pasteTarget != target) wm.pasteText.clear();
+        wm.pasteTarget = target;
+        unsigned char bytes[4];
+        const int n = EncodeUtf8(e.ch, bytes);
+        wm.pasteText.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
+        return;
+    }
     if (e.pasted) {
         // Pasted text is typed text only: no key-down, so never a command.
         char32_t c = e.ch;
@@ -95,6 +104,17 @@ void HandleKey(const InputEvent& e) {
     if (vk == VK_F10) sys = true;
     LPARAM lParam = 1 | ((e.mods & ModAlt) ? KF_ALTDOWN_LPARAM : 0);
     QueueInput(target, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, lParam, e.mods, KeyCharacter(e, vk));
+}
+
+// The paste gathered for a window that takes it whole goes on the
+// clipboard, and the window hears WM_PASTE after the input before it.
+void EndPaste() {
+    WindowManager& wm = WM();
+    const HWND target = wm.pasteTarget;
+    wm.pasteTarget = nullptr;
+    if (!target || wm.pasteText.empty()) return;
+    if (FindWindowRecord(target) && TakePastedText(wm.pasteText)) QueueInput(target, WM_PASTE, 0, 0, 0);
+    wm.pasteText.clear();
 }
 
 WPARAM MouseKeys(uint8_t mods) {
@@ -198,6 +218,9 @@ void HandleInputEvent(const InputEvent& e) {
         TerminalFocus(false);
         return;
     case T::FrameDue:   // the loop that waited presents next
+        return;
+    case T::PasteEnd:
+        EndPaste();
         return;
     default:
         break;

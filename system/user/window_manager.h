@@ -77,6 +77,9 @@ struct WindowManager {
     Caret caret;
     uint8_t keyMods = 0;         // modifiers of the input being handled
     bool mouseDown = false;
+    // A terminal's paste being gathered for a window that takes it whole.
+    std::string pasteText;
+    HWND pasteTarget = nullptr;
     PendingClick lastClick;
 
     std::vector<HWND> ownership;  // per screen cell; rebuilt when stale
@@ -111,6 +114,9 @@ void HandleInputEvent(const InputEvent& event);
 // Records a press of the left button; true when it is the second of a
 // double click (same window and cell, within the double-click time).
 bool IsDoubleClick(HWND hwnd, int col, int row);
+// The clipboard takes a terminal's paste as its text (not mirrored back to
+// the terminal); false when it is open or out of memory.
+bool TakePastedText(const std::string& text);
 
 // Painting.
 void AddUpdateRect(Window& window, const CellRect& cells, bool erase);

@@ -39,6 +39,12 @@ InputEvent pasted(char32_t ch) {
     return e;
 }
 
+InputEvent pasteEnd() {
+    InputEvent e;
+    e.type = T::PasteEnd;
+    return e;
+}
+
 InputEvent mouse(T type, int x, int y, int button = 0, uint8_t mods = ModNone) {
     InputEvent e;
     e.type = type;
@@ -123,9 +129,11 @@ TEST(InputDecoder, TableOfSequences) {
          {mouse(T::MouseDown, 0, 0), mouse(T::MouseDown, 65535, 2)}},
         {"bad mouse reports dropped", "\x1b[<0;1M\x1b[<3;1;1M\x1b[<128;1;1M\x1b[<66;1;1M", {}},
         {"focus", "\x1b[I\x1b[O", {focus(T::FocusIn), focus(T::FocusOut)}},
-        {"paste", "\x1b[200~a\xc3\xa9\x1b[201~b", {pasted('a'), pasted(U'é'), key('B', 'b')}},
-        {"paste drops controls", "\x1b[200~\r\n\t\x7f\x1b\x01x\xc2\x9by\x1b[A\x1b[201~",
-         {pasted('x'), pasted('y'), pasted('['), pasted('A')}},
+        {"paste", "\x1b[200~a\xc3\xa9\x1b[201~b", {pasted('a'), pasted(U'é'), pasteEnd(), key('B', 'b')}},
+        {"paste drops controls but keeps tabs and line ends",
+         "\x1b[200~\r\n\t\x7f\x1b\x01x\xc2\x9by\n\r\x1b[A\x1b[201~",
+         {pasted('\n'), pasted('\t'), pasted('x'), pasted('y'), pasted('\n'), pasted('\n'), pasted('['), pasted('A'),
+          pasteEnd()}},
         {"paste end outside a paste", "\x1b[201~q", {key('Q', 'q')}},
         {"invalid utf8 dropped", "\xff\xc3(\xed\xa0\x80\xc0\xaf\xc2\x85z", {key(0, '('), key('Z', 'z')}},
         {"unknown sequences dropped whole", "\x1b[99~\x1b[?1;2c\x1b[1$x\x1b[12;34;56q\x1bOz\x1b[>0;1;2ck",
@@ -205,8 +213,9 @@ TEST(InputDecoder, UnterminatedPasteEndsAtTheLimit) {
     d.feed(std::string(InputDecoder::kMaxPasteBytes, 'p'), 0);
     d.feed("q", 0);
     std::vector<InputEvent> events = drain(d);
-    ASSERT_EQ(events.size(), InputDecoder::kMaxPasteBytes + 1);
+    ASSERT_EQ(events.size(), InputDecoder::kMaxPasteBytes + 2);
     EXPECT_TRUE(events.front().pasted);
+    EXPECT_EQ(events[events.size() - 2], pasteEnd());
     EXPECT_EQ(events.back(), key('Q', 'q'));
 }
 
@@ -222,19 +231,19 @@ struct TimedCase {
 TEST(InputDecoder, PasteEndsAfterASecondWithoutInput) {
     const std::vector<TimedCase> cases = {
         {"quiet paste ends, later keys are keys",
-         {{0, "\x1b[200~ab"}, {1000, "c"}}, 1000, {pasted('a'), pasted('b'), key('C', 'c')}},
+         {{0, "\x1b[200~ab"}, {1000, "c"}}, 1000, {pasted('a'), pasted('b'), pasteEnd(), key('C', 'c')}},
         {"a steady trickle stays a paste",
          {{0, "\x1b[200~a"}, {900, "b"}, {1800, "c"}}, 2700, {pasted('a'), pasted('b'), pasted('c')}},
         {"just under a second is still the paste",
-         {{0, "\x1b[200~a"}, {999, "b\x1b[201~x"}}, 5000, {pasted('a'), pasted('b'), key('X', 'x')}},
+         {{0, "\x1b[200~a"}, {999, "b\x1b[201~x"}}, 5000, {pasted('a'), pasted('b'), pasteEnd(), key('X', 'x')}},
         {"a torn end marker is dropped with the paste",
-         {{0, "\x1b[200~a\x1b[20"}, {1500, "\t"}}, 1500, {pasted('a'), key(VK_TAB, '\t')}},
+         {{0, "\x1b[200~a\x1b[20"}, {1500, "\t"}}, 1500, {pasted('a'), pasteEnd(), key(VK_TAB, '\t')}},
         {"an end marker after the timeout is a stray sequence",
-         {{0, "\x1b[200~a"}, {1000, "\x1b[201~z"}}, 1000, {pasted('a'), key('Z', 'z')}},
+         {{0, "\x1b[200~a"}, {1000, "\x1b[201~z"}}, 1000, {pasted('a'), pasteEnd(), key('Z', 'z')}},
         {"Esc inside a quiet paste is not the Esc key",
-         {{0, "\x1b[200~\x1b"}, {3000, ""}}, 3000, {}},
+         {{0, "\x1b[200~\x1b"}, {3000, ""}}, 3000, {pasteEnd()}},
         {"Alt+F4 gets through once the paste is over",
-         {{0, "\x1b[200~x"}, {30000, "\x1b[1;3S"}}, 30000, {pasted('x'), key(VK_F4, 0, ModAlt)}},
+         {{0, "\x1b[200~x"}, {30000, "\x1b[1;3S"}}, 30000, {pasted('x'), pasteEnd(), key(VK_F4, 0, ModAlt)}},
     };
     for (const TimedCase& c : cases) {
         InputDecoder d(25);
@@ -285,7 +294,7 @@ TEST(InputDecoder, DeadlineWakesTheDriverToEndAQuietPaste) {
     d.advance(1500);
     EXPECT_FALSE(d.deadline());
     d.feed("q", 1600);
-    EXPECT_EQ(drain(d), (std::vector{pasted('a'), pasted('b'), key('Q', 'q')}));
+    EXPECT_EQ(drain(d), (std::vector{pasted('a'), pasted('b'), pasteEnd(), key('Q', 'q')}));
 }
 
 // Random bytes, biased towards the ones sequences are made of.
@@ -309,7 +318,8 @@ TEST(InputDecoder, FuzzedInputIsSafeAndIndependentOfSplits) {
         std::vector<InputEvent> whole = decode(bytes);
         for (const InputEvent& e : whole) {
             if (e.pasted) {
-                EXPECT_FALSE(e.ch < 0x20 || e.ch == 0x7F || (e.ch >= 0x80 && e.ch <= 0x9F)) << int(e.ch);
+                // Tabs and line ends are the only controls a paste keeps, as text.
+                EXPECT_FALSE((e.ch < 0x20 && e.ch != '\t' && e.ch != '\n') || e.ch == 0x7F || (e.ch >= 0x80 && e.ch <= 0x9F)) << int(e.ch);
                 EXPECT_EQ(e.vk, 0);
             }
             if (e.type == T::Key && e.vk == 0 && !e.pasted) { EXPECT_GE(e.ch, 0x1Cu); }
@@ -321,7 +331,7 @@ TEST(InputDecoder, FuzzedInputIsSafeAndIndependentOfSplits) {
             d.feed(std::string_view(bytes).substr(at, n), 1000 + at % 20);
             at += n;
         }
-        d.advance(2000);
+        d.advance(3000);   // past every delay, a quiet paste's included, as in decode()
         EXPECT_EQ(drain(d), whole) << "round " << round;
         if (::testing::Test::HasFailure()) break;
     }
