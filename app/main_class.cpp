@@ -4,7 +4,7 @@
 bool RegisterMainClass(HINSTANCE instance) {
     editor.charWidth = 0;
     WNDCLASS wc = {};
-    wc.style = CS_DBLCLKS;
+    wc.style = CS_DBLCLKS | CS_WHOLEPASTE;   // a terminal's paste comes whole, as WM_PASTE
     wc.lpfnWndProc = MainWindowProc;
     wc.cbClsExtra = 0;
     wc.cbWndExtra = 0;

@@ -11,6 +11,9 @@
 #include "search/search_engine.h"
 #include "select/copy_command.h"
 #include "select/edit_commands.h"
+#include "select/fill_command.h"
+#include "select/paste_command.h"
+#include "select/replace_dialog.h"
 #include "select/select_range_dialog.h"
 #include "select/selection.h"
 #include "view/paint_view.h"
@@ -61,6 +64,8 @@ void OnKeyDown(HWND window, WPARAM wParam, LPARAM lParam) {
 void OnSetFocus(HWND window, WPARAM, LPARAM) { HandleSetFocus(window); }
 void OnKillFocus(HWND window, WPARAM, LPARAM) { HandleKillFocus(window); }
 void OnPaint(HWND window, WPARAM, LPARAM) { PaintView(window); }
+// A terminal's paste, its text on the clipboard.
+void OnPaste(HWND window, WPARAM, LPARAM) { PasteCommand(window); }
 void OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
     MarkModeOnStatusRow(window);
     HandleSize(window, wParam, lParam);
@@ -87,6 +92,7 @@ const MessageEntry kMessageTable[] = {
     {WM_SETFOCUS, OnSetFocus},
     {WM_KILLFOCUS, OnKillFocus},
     {WM_PAINT, OnPaint},
+    {WM_PASTE, OnPaste},
 };
 
 const CommandEntry kCommandTable[] = {
@@ -103,8 +109,11 @@ const CommandEntry kCommandTable[] = {
     {205, FindPreviousCommand},
     {206, CountCommand},
     {204, ToggleEditMode},
+    {207, ReplaceCommand},
     {401, CopyCommand},
     {402, CopyAsCommand},
+    {403, PasteCommand},
+    {404, FillCommand},
     {405, SelectRangeCommand},
     {406, SelectAllCommand},
 };

@@ -1,4 +1,4 @@
-// The dialog templates SEARCH, OFFSET, LOADFILE, SELECT and COPYAS, in dialog units.
+// The dialog templates SEARCH, OFFSET, LOADFILE, SELECT, COPYAS, FILL and REPLACE, in dialog units.
 #include "resources/dialog_templates.h"
 
 namespace {
@@ -70,6 +70,27 @@ const DialogItemTemplate kCopyAsItems[] = {
     {"BUTTON", "Cancel", 107, 96, 74, 32, 20, BS_PUSHBUTTON | WS_TABSTOP},
 };
 
+const DialogItemTemplate kFillItems[] = {
+    {"STATIC", "Fill &with:", 100, 2, 9, 38, 10, SS_LEFT},
+    {"EDIT", "", 101, 42, 11, 150, 14, kMultiLineField},
+    {"BUTTON", "&Hex bytes", 102, 13, 30, 48, 12, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
+    {"BUTTON", "&Text", 103, 109, 30, 30, 12, BS_AUTORADIOBUTTON},
+    {"BUTTON", "&Ok", 104, 52, 46, 24, 20, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    {"BUTTON", "Cancel", 105, 112, 46, 32, 20, BS_PUSHBUTTON | WS_TABSTOP},
+};
+
+const DialogItemTemplate kReplaceItems[] = {
+    {"STATIC", "Find &what:", 100, 2, 9, 50, 10, SS_LEFT},
+    {"EDIT", "", 101, 54, 11, 150, 14, kMultiLineField},
+    {"STATIC", "Replace w&ith:", 102, 2, 25, 50, 10, SS_LEFT},
+    {"EDIT", "", 103, 54, 27, 150, 14, kMultiLineField},
+    {"BUTTON", "&Hex bytes", 104, 13, 42, 48, 12, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP},
+    {"BUTTON", "&Text", 105, 109, 42, 30, 12, BS_AUTORADIOBUTTON},
+    {"BUTTON", "&Replace", 106, 20, 60, 40, 20, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    {"BUTTON", "Replace &All", 107, 80, 60, 56, 20, BS_PUSHBUTTON | WS_TABSTOP},
+    {"BUTTON", "Cancel", 108, 156, 60, 32, 20, BS_PUSHBUTTON | WS_TABSTOP},
+};
+
 template <typename T, int N>
 constexpr int CountOf(const T (&)[N]) { return N; }
 
@@ -90,3 +111,9 @@ const DialogTemplate SelectDialogTemplate = {
 
 const DialogTemplate CopyAsDialogTemplate = {
     kModalStyle, 20, 36, 164, 100, "Copy as", nullptr, 0, kCopyAsItems, CountOf(kCopyAsItems)};
+
+const DialogTemplate FillDialogTemplate = {
+    kModalStyle, 20, 36, 200, 74, "Fill", nullptr, 0, kFillItems, CountOf(kFillItems)};
+
+const DialogTemplate ReplaceDialogTemplate = {
+    kModalStyle, 20, 36, 212, 88, "Replace", nullptr, 0, kReplaceItems, CountOf(kReplaceItems)};

@@ -19,6 +19,9 @@ const MenuItemTemplate kEditItems[] = {
     // Copy needs a selection.
     {MF_STRING | MF_GRAYED, 401, "&Copy          Ctrl+C", nullptr, 0},
     {MF_STRING | MF_GRAYED, 402, "Copy &as ...", nullptr, 0},
+    // Paste and Fill change bytes: edit mode only.
+    {MF_STRING | MF_GRAYED, 403, "&Paste         Ctrl+V", nullptr, 0},
+    {MF_STRING | MF_GRAYED, 404, "&Fill ...", nullptr, 0},
     {MF_SEPARATOR, 0, nullptr, nullptr, 0},
     {MF_STRING, 405, "Select &range ...", nullptr, 0},
     {MF_STRING, 406, "Select a&ll    Ctrl+A", nullptr, 0},
@@ -29,6 +32,7 @@ const MenuItemTemplate kSearchItems[] = {
     {MF_STRING, 202, "Find &Next     F3", nullptr, 0},
     {MF_STRING, 205, "Find &Previous Shift+F3", nullptr, 0},
     {MF_STRING, 206, "&Count", nullptr, 0},
+    {MF_STRING | MF_GRAYED, 207, "&Replace ...", nullptr, 0},
     {MF_STRING, 203, "&Stop Search  ESC ", nullptr, 0},
 };
 
@@ -41,7 +45,7 @@ const MenuItemTemplate kHelpItems[] = {
 const MenuItemTemplate kBarItems[] = {
     {MF_POPUP, 0, "&File", kFileItems, 5},
     {MF_POPUP, 0, "&Edit", kEditItems, CountOf(kEditItems)},
-    {MF_POPUP, 0, "&Search", kSearchItems, 5},
+    {MF_POPUP, 0, "&Search", kSearchItems, CountOf(kSearchItems)},
     // A spacer of 18 blanks, so that the mode item stands where it stood
     // before the Edit menu came; choosing it does nothing.
     {MF_STRING, 0, "                  ", nullptr, 0},
@@ -59,6 +63,8 @@ const AcceleratorEntry kAccelerators[] = {
     {FVIRTKEY | FCONTROL, 'C', 401},   // Copy
     {FVIRTKEY | FCONTROL, VK_INSERT, 401},
     {FVIRTKEY | FCONTROL, 'A', 406},   // Select all
+    {FVIRTKEY | FCONTROL, 'V', 403},   // Paste
+    {FVIRTKEY | FSHIFT, VK_INSERT, 403},
     {FVIRTKEY | FCONTROL, 'Q', 110},   // Exit: where the window manager takes Alt+F4
 };
 

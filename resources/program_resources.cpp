@@ -13,6 +13,8 @@ const ResourceEntry kEntries[] = {
     {ResourceType::Dialog, "LOADFILE", &LoadFileDialogTemplate},
     {ResourceType::Dialog, "SELECT", &SelectDialogTemplate},
     {ResourceType::Dialog, "COPYAS", &CopyAsDialogTemplate},
+    {ResourceType::Dialog, "FILL", &FillDialogTemplate},
+    {ResourceType::Dialog, "REPLACE", &ReplaceDialogTemplate},
     {ResourceType::Bitmap, "BITEDIT", &EditBitmapTemplate},
     {ResourceType::Bitmap, "BITVIEW", &ViewBitmapTemplate},
     {ResourceType::Icon, "ICON", &IconTemplate},

@@ -1,0 +1,98 @@
+// The Fill dialog and the fill it asks for.
+#include "select/fill_command.h"
+
+#include <cstring>
+
+#include "select/many_places.h"
+#include "select/paste_forms.h"
+#include "select/selection.h"
+
+namespace {
+
+constexpr int kField = 101;
+constexpr int kHexButton = 102;
+constexpr int kTextButton = 103;
+constexpr int kOkButton = 104;
+constexpr int kCancelButton = 105;
+constexpr int kMostPatternBytes = 256;
+
+uint8_t pattern[kMostPatternBytes];
+int patternLength = 0;
+bool hexPattern = true;
+
+bool ReadDialog(HWND dialog) {
+    char text[2 * kMostPatternBytes + 64];
+    GetDlgItemText(dialog, kField, text, sizeof text);
+    const char* reason = nullptr;
+    patternLength = ReadFillPattern(text, hexPattern, pattern, kMostPatternBytes, &reason);
+    if (patternLength > 0) return true;
+    MessageBox(dialog, reason, editor.versionCaption, MB_OK | MB_ICONHAND);
+    SetFocus(GetDlgItem(dialog, kField));
+    return false;
+}
+
+BOOL CALLBACK FillProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        CheckRadioButton(dialog, kHexButton, kTextButton, hexPattern ? kHexButton : kTextButton);
+        return TRUE;
+    case WM_CLOSE:
+        EndDialog(dialog, 0);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case kHexButton:
+        case kTextButton:
+            hexPattern = LOWORD(wParam) == kHexButton;
+            CheckRadioButton(dialog, kHexButton, kTextButton, LOWORD(wParam));
+            return TRUE;
+        case kOkButton:
+            if (ReadDialog(dialog)) EndDialog(dialog, 1);
+            return TRUE;
+        case kCancelButton:
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+int ReadFillPattern(const char* text, bool hex, uint8_t* out, int capacity, const char** reason) {
+    const size_t length = strlen(text);
+    int64_t count = static_cast<int64_t>(length);
+    if (hex) {
+        count = ParsePastedHex(text, length, nullptr, reason);
+        if (count < 0) return -1;
+    }
+    if (count == 0) {
+        *reason = "Error: Nothing to fill with";
+        return -1;
+    }
+    if (count > capacity) {
+        *reason = "Error: The pattern is longer than 256 bytes";
+        return -1;
+    }
+    if (hex) ParsePastedHex(text, length, out, reason);
+    else memcpy(out, text, length);
+    return static_cast<int>(count);
+}
+
+void FillCommand(HWND window) {
+    FileOffset first, last;
+    if (editor.searchRunning || editor.editMode == 0 || editor.readOnly || !SelectionBounds(&first, &last)) return;
+    DLGPROC proc = MakeProcInstance(FillProc, editor.appInstance);
+    const int chosen = DialogBox(editor.appInstance, "FILL", editor.mainWindow, proc);
+    FreeProcInstance(proc);
+    if (chosen != 1) return;
+    if (last - first + 1 > DOS_OVERWRITE_RUNS_MOST) {
+        MessageBox(window, "Too many bytes to write as one save: at most 7 MiB.", "Error", MB_OK | MB_ICONHAND);
+        return;
+    }
+    const DosOverwriteRun run = {first, static_cast<uint32_t>(last - first + 1), pattern, nullptr,
+                                 static_cast<uint32_t>(patternLength)};
+    ChangeManyBytes(&run, 1);
+}

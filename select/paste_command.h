@@ -1,0 +1,8 @@
+// Edit > Paste (Ctrl+V, Shift+Ins) and the terminal's own paste: the
+// clipboard's text overwrites the file from the cursor, read as hex bytes
+// in the hex column and as bytes in the text column.
+#pragma once
+
+#include "state/editor_state.h"
+
+void PasteCommand(HWND window);   // 403, and WM_PASTE

@@ -1,0 +1,193 @@
+// The Replace dialog, its one replace and its replace of every match.
+#include "select/replace_dialog.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "document/status_text.h"
+#include "edit/cursor_keys.h"
+#include "edit/edit_mode.h"
+#include "search/search_dialog.h"
+#include "select/many_places.h"
+#include "select/match_scan.h"
+#include "select/selection.h"
+#include "view/scrolling.h"
+
+namespace {
+
+constexpr int kFindField = 101;
+constexpr int kReplaceField = 103;
+constexpr int kHexButton = 104;
+constexpr int kTextButton = 105;
+constexpr int kReplaceButton = 106;
+constexpr int kReplaceAllButton = 107;
+constexpr int kCancelButton = 108;
+constexpr int kMostBytes = 256;
+// Replace All keeps every match as a run of its own, in this many at most
+// (in a block taken for the time of the replace).
+constexpr unsigned kMostMatches = 65536;
+
+bool hexFields = true;
+uint8_t findBytes[kMostBytes], findAny[kMostBytes];
+uint8_t replaceBytes[kMostBytes], replaceKeep[kMostBytes];
+HGLOBAL runsBlock = nullptr;
+DosOverwriteRun* runs = nullptr;
+unsigned runCount = 0;
+constexpr int kReplaceAllChosen = 2;   // the dialog's result: write the runs found
+
+int FieldBytes(const char* text, bool hex, uint8_t* bytes, uint8_t* any) {
+    if (hex) {
+        if (strlen(text) > 3 * kMostBytes) return -1;
+        return ParseHexPattern(bytes, any, text);
+    }
+    const size_t length = strlen(text);
+    if (length > kMostBytes) return -1;
+    memcpy(bytes, text, length);
+    memset(any, 0, length);
+    return static_cast<int>(length);
+}
+
+// Both fields read into the buffers above; the length, or -1 after telling why.
+int ReadFields(HWND dialog, BytePattern* pattern) {
+    char findText[3 * kMostBytes + 8], replaceText[3 * kMostBytes + 8];
+    GetDlgItemText(dialog, kFindField, findText, sizeof findText);
+    GetDlgItemText(dialog, kReplaceField, replaceText, sizeof replaceText);
+    const char* reason = nullptr;
+    const int length = ReadReplaceFields(findText, replaceText, hexFields, findBytes, findAny, replaceBytes,
+                                         replaceKeep, &reason);
+    if (length < 0) {
+        MessageBox(dialog, reason, editor.versionCaption, MB_OK | MB_ICONHAND);
+        return -1;
+    }
+    *pattern = BytePattern{findBytes, findAny, static_cast<int16_t>(length), false, -1, {0, 0}, false};
+    PreparePattern(pattern);
+    return length;
+}
+
+void Say(const char* text) {
+    SetStatusMessage(text);
+    InvalidateClient(editor.mainWindow);
+}
+
+void ReplaceNext(HWND dialog) {
+    BytePattern pattern;
+    const int length = ReadFields(dialog, &pattern);
+    if (length < 0) return;
+    const FileOffset at = FindShownMatch(pattern, editor.cursor >= 0 ? editor.cursor : 16 * editor.topLine);
+    if (at < 0) {
+        Say("Not found");
+        return;
+    }
+    // The match is brought into the window with the cursor, as a move of
+    // the cursor does, and changed there as typing changes it.
+    MoveCursorTo(editor.mainWindow, CursorStep{at, at / 16});
+    if (editor.cursor != at) return;
+    const DosOverwriteRun run = {at, static_cast<uint32_t>(length), replaceBytes, replaceKeep,
+                                 static_cast<uint32_t>(length)};
+    if (!ChangeManyBytes(&run, 1)) return;
+    const FileOffset next = at + length < editor.fileSize ? at + length : editor.fileSize - 1;
+    MoveCursorTo(editor.mainWindow, CursorStep{next, editor.topLine});
+    char message[40];
+    snprintf(message, sizeof message, "Replaced at: %llX", static_cast<unsigned long long>(at));
+    Say(message);
+}
+
+void ReplaceAll(HWND dialog) {
+    BytePattern pattern;
+    const int length = ReadFields(dialog, &pattern);
+    if (length < 0) return;
+    if (!runs) {
+        runsBlock = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(kMostMatches * sizeof(DosOverwriteRun)));
+        runs = runsBlock ? static_cast<DosOverwriteRun*>(GlobalLock(runsBlock)) : nullptr;
+        if (!runs) {
+            MessageBox(dialog, "Not enough memory to replace.", editor.versionCaption, MB_OK | MB_ICONHAND);
+            return;
+        }
+    }
+    unsigned count = 0;
+    for (FileOffset at = FindShownMatch(pattern, 0); at >= 0; at = FindShownMatch(pattern, at + length)) {
+        if (count == kMostMatches) {
+            MessageBox(dialog, "More than 65,536 matches: nothing was replaced.", editor.versionCaption,
+                       MB_OK | MB_ICONHAND);
+            return;
+        }
+        runs[count++] = {at, static_cast<uint32_t>(length), replaceBytes, replaceKeep, static_cast<uint32_t>(length)};
+    }
+    if (count == 0) {
+        Say("Not found");
+        return;
+    }
+    runCount = count;
+    EndDialog(dialog, kReplaceAllChosen);
+}
+
+// After the dialog has gone: the question, and the runs as one change.
+void WriteReplaceAll() {
+    if (!ChangeManyBytes(runs, runCount)) return;
+    char message[40], matches[32];
+    FormatThousands(matches, sizeof matches, runCount);
+    snprintf(message, sizeof message, "Replaced %s", matches);
+    Say(message);
+}
+
+BOOL CALLBACK ReplaceProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        CheckRadioButton(dialog, kHexButton, kTextButton, hexFields ? kHexButton : kTextButton);
+        return TRUE;
+    case WM_CLOSE:
+        EndDialog(dialog, 0);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case kHexButton:
+        case kTextButton:
+            hexFields = LOWORD(wParam) == kHexButton;
+            CheckRadioButton(dialog, kHexButton, kTextButton, LOWORD(wParam));
+            return TRUE;
+        case kReplaceButton: ReplaceNext(dialog); return TRUE;
+        case kReplaceAllButton: ReplaceAll(dialog); return TRUE;
+        case kCancelButton:
+        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+int ReadReplaceFields(const char* findText, const char* replaceText, bool hex, uint8_t* findOut, uint8_t* findAnyOut,
+                      uint8_t* replaceOut, uint8_t* replaceKeepOut, const char** reason) {
+    const int findLength = FieldBytes(findText, hex, findOut, findAnyOut);
+    const int replaceLength = FieldBytes(replaceText, hex, replaceOut, replaceKeepOut);
+    if (findLength < 0 || replaceLength < 0) {
+        *reason = "Error: A field holds more than 256 bytes";
+        return -1;
+    }
+    if (findLength == 0) {
+        *reason = "Error: Nothing to find";
+        return -1;
+    }
+    if (findLength != replaceLength) {
+        *reason = "Error: The replacement must have as many bytes as what it replaces";
+        return -1;
+    }
+    return findLength;
+}
+
+void ReplaceCommand(HWND window) {
+    if (editor.searchRunning || editor.editMode == 0 || editor.readOnly || editor.fileSize <= 0) return;
+    if (editor.cursor < 0) PlaceCursorOnTopLine(window);
+    ClearSelection(window);
+    DLGPROC proc = MakeProcInstance(ReplaceProc, editor.appInstance);
+    const int result = DialogBox(editor.appInstance, "REPLACE", editor.mainWindow, proc);
+    FreeProcInstance(proc);
+    if (result == kReplaceAllChosen) WriteReplaceAll();
+    if (runsBlock) {
+        GlobalUnlock(runsBlock);
+        GlobalFree(runsBlock);
+        runsBlock = nullptr;
+        runs = nullptr;
+    }
+}

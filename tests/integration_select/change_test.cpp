@@ -1,0 +1,229 @@
+// Paste, Fill and Replace in the whole program: pastes in both columns from
+// the program's clipboard and from the terminal, a paste past the end of
+// the file, and changes beyond the window under one question, written as
+// one save that one undo takes back, or stopped by Esc with the file as it
+// was.
+#include <cstdio>
+
+#include "integration/session.h"
+#include "runtime/journal_commands.h"
+
+namespace quillon_test {
+namespace {
+
+using qsys::display::InputEvent;
+using qsys::display::ModCtrl;
+using qsys::display::ModShift;
+
+constexpr int kStatusRow = 2;
+
+class Change : public ProgramSession {
+protected:
+    // A paste as the terminal sends it: its characters, then its end.
+    void TerminalPaste(const std::string& text) {
+        for (unsigned char c : text) {
+            InputEvent e;
+            e.ch = c;   // the texts here are ASCII
+            e.pasted = true;
+            driver().push(e);
+        }
+        InputEvent end;
+        end.type = InputEvent::Type::PasteEnd;
+        driver().push(end);
+        Idle();
+    }
+    std::string Message() { return Row(kStatusRow).substr(12, 27); }
+    // Quits, answering the questions, and takes the newest save back.
+    int QuitAndUndo(const std::string& name) {
+        Key('Q', 0x11, ModCtrl);
+        Enter();
+        int code = -1;
+        EXPECT_TRUE(WaitExit(&code));
+        FILE* out = fopen("/dev/null", "w");
+        const int undone = qsys::RunUndoCommand(Host(name).c_str(), out, out);
+        fclose(out);
+        return undone;
+    }
+    void FillDialog(const std::string& text, bool hex) {
+        Alt('E');
+        Type("f");
+        ASSERT_TRUE(OnScreen("Fill with:")) << ScreenText();
+        Alt(hex ? 'H' : 'T');
+        Alt('W');
+        Type(text);
+        Enter();
+    }
+};
+
+TEST_F(Change, CopiedBytesPasteInBothColumnsAsPendingEdits) {
+    Start({MakeFile("a.bin", Pattern(300))});
+    ToggleMode();
+    Key(VK_RIGHT, 0, ModShift);
+    Key(VK_RIGHT, 0, ModShift);
+    Key('C', 0x03, ModCtrl);
+    Key(VK_DOWN);   // byte 18
+    Key('V', 0x16, ModCtrl);
+    EXPECT_EQ(editor.cursor, 21) << "after the bytes pasted";
+    EXPECT_EQ(Message().substr(0, 14), "Pasted 3 bytes");
+    Key(VK_TAB);   // the text column takes the clipboard's characters
+    Key('V', 0x16, ModCtrl);
+    EXPECT_EQ(editor.modified, 1);
+    EXPECT_EQ(ReadHost("a.bin"), Pattern(300)) << "nothing written before a save";
+    Key('S', 0x13, ModCtrl);
+    std::vector<uint8_t> expected = Pattern(300);
+    const std::string text = "00 01 02";
+    for (int i = 0; i < 3; ++i) expected[18 + i] = static_cast<uint8_t>(i);
+    for (size_t i = 0; i < text.size(); ++i) expected[21 + i] = static_cast<uint8_t>(text[i]);
+    EXPECT_EQ(ReadHost("a.bin"), expected);
+}
+
+TEST_F(Change, TheTerminalsPasteReadsEveryHexForm) {
+    Start({MakeFile("a.bin", Pattern(300))});
+    ToggleMode();
+    const char* forms[] = {"DEADBEEF", "de ad be ef", "0xde, 0xad, 0xbe, 0xef", "\\xde\\xad\\xbe\\xef",
+                           "unsigned char data[4] = {\n    0xde, 0xad,\n    0xbe, 0xef\n};\n"};
+    for (const char* form : forms) {
+        Key(VK_HOME, 0, ModCtrl);
+        TerminalPaste(form);
+        EXPECT_EQ(std::vector<uint8_t>(editor.windowBuffer, editor.windowBuffer + 5),
+                  (std::vector<uint8_t>{0xde, 0xad, 0xbe, 0xef, 4}))
+            << form;
+        EXPECT_EQ(editor.cursor, 4) << form;
+        Key(VK_BACK);
+        Key(VK_BACK);
+        Key(VK_BACK);
+        Key(VK_BACK);
+        EXPECT_EQ(editor.modified, 0) << "Backspace takes a pasted byte back as a typed one: " << form;
+    }
+    // Text that is not hex bytes is refused, nothing changed.
+    TerminalPaste("de ad zz");
+    EXPECT_EQ(editor.modified, 0);
+    EXPECT_NE(Message().find_first_not_of(' '), std::string::npos) << "the reason is shown";
+    // The text column takes the text's bytes, line ends included.
+    Key(VK_TAB);
+    TerminalPaste("Hi!\n");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.windowBuffer), 4), "Hi!\n");
+}
+
+TEST_F(Change, PasteAndFillNeedEditMode) {
+    Start({MakeFile("a.bin", Pattern(300))});
+    TerminalPaste("41");
+    EXPECT_EQ(Message().substr(0, 21), "Paste needs edit mode");
+    EXPECT_NE(GetMenuState(editor.mainMenu, 403, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    EXPECT_NE(GetMenuState(editor.mainMenu, 404, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    EXPECT_NE(GetMenuState(editor.mainMenu, 207, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    EXPECT_EQ(editor.windowBuffer[0], 0);
+}
+
+TEST_F(Change, APastePastTheEndAsksWhetherThePartThatFitsGoes) {
+    Start({MakeFile("a.bin", Pattern(10))});
+    ToggleMode();
+    Key(VK_END, 0, ModCtrl);
+    Key(VK_LEFT);   // byte 8
+    TerminalPaste("11 22 33 44");
+    ASSERT_TRUE(OnScreen("Only 2 of 4 bytes fit. Paste 2?")) << ScreenText();
+    Esc();
+    EXPECT_EQ(editor.modified, 0);
+    TerminalPaste("11 22 33 44");
+    Enter();
+    EXPECT_EQ(editor.windowBuffer[8], 0x11);
+    EXPECT_EQ(editor.windowBuffer[9], 0x22);
+}
+
+TEST_F(Change, AFillAcrossWindowsIsOneQuestionAndOneUndo) {
+    const std::vector<uint8_t> original = Pattern(100000);
+    Start({MakeFile("a.bin", original)});
+    ToggleMode();
+    editor.selectAnchor = 0x3000;
+    editor.selectEnd = 0x5000;
+    FillDialog("ab", false);
+    ASSERT_TRUE(OnScreen("Write 8,193 bytes in 1 place?")) << ScreenText();
+    Enter();
+    std::vector<uint8_t> filled = original;
+    for (int i = 0x3000; i <= 0x5000; ++i) filled[i] = (i - 0x3000) % 2 ? 'b' : 'a';
+    EXPECT_EQ(ReadHost("a.bin"), filled);
+    EXPECT_EQ(editor.windowBuffer[0x3000 - editor.windowBase], 'a') << "the window shows the file";
+    EXPECT_EQ(QuitAndUndo("a.bin"), 0);
+    EXPECT_EQ(ReadHost("a.bin"), original);
+}
+
+TEST_F(Change, AFillInsideTheWindowIsPendingEdits) {
+    Start({MakeFile("a.bin", Pattern(1000))});
+    ToggleMode();
+    Key(VK_RIGHT, 0, ModShift);
+    Key(VK_RIGHT, 0, ModShift);
+    FillDialog("7f", true);
+    EXPECT_FALSE(OnScreen("Write ")) << ScreenText();
+    EXPECT_EQ(editor.modified, 1);
+    EXPECT_EQ(std::vector<uint8_t>(editor.windowBuffer, editor.windowBuffer + 4),
+              (std::vector<uint8_t>{0x7f, 0x7f, 0x7f, 3}));
+}
+
+TEST_F(Change, EscStopsALargeFillAndTheFileIsAsItWas) {
+    const std::vector<uint8_t> original = Pattern(7 << 20);
+    Start({MakeFile("a.bin", original)});
+    ToggleMode();
+    editor.selectAnchor = 0;
+    editor.selectEnd = (7 << 20) - 1;
+    FillDialog("00", true);
+    ASSERT_TRUE(OnScreen("Write 7,340,032 bytes in 1 place?")) << ScreenText();
+    driver().pushKey(VK_RETURN, U'\r');
+    driver().pushKey(VK_ESCAPE, 0x1B);
+    Idle();
+    EXPECT_EQ(Message().substr(0, 24), "Stopped: nothing written");
+    EXPECT_EQ(ReadHost("a.bin"), original);
+}
+
+TEST_F(Change, ReplaceAllIsOneSaveAndReplaceKeepsWildcardBytes) {
+    std::vector<uint8_t> original = Pattern(60000);
+    for (int at : {100, 20000, 20003, 50000}) {
+        original[at] = 'A';
+        original[at + 1] = 'x';
+        original[at + 2] = 'A';
+    }
+    Start({MakeFile("a.bin", original)});
+    ToggleMode();
+    Alt('S');
+    Type("r");
+    ASSERT_TRUE(OnScreen("Find what:")) << ScreenText();
+    Type("41 ?? 41");   // no run of the counting bytes around them matches
+    Key(VK_TAB);
+    Type("58 ?? 5A");
+    Alt('A');
+    ASSERT_TRUE(OnScreen("Write 12 bytes in 3 places?")) << ScreenText();
+    Enter();
+    std::vector<uint8_t> replaced = original;
+    for (int at : {100, 20000, 20003, 50000}) {
+        replaced[at] = 'X';
+        replaced[at + 2] = 'Z';
+    }
+    EXPECT_EQ(ReadHost("a.bin"), replaced);
+    EXPECT_EQ(QuitAndUndo("a.bin"), 0);
+    EXPECT_EQ(ReadHost("a.bin"), original);
+}
+
+TEST_F(Change, ReplaceTakesTheNextMatchAndRefusesAnotherLength) {
+    std::vector<uint8_t> original = Pattern(1000);
+    std::memcpy(original.data() + 500, "cat", 3);
+    Start({MakeFile("a.bin", original)});
+    ToggleMode();
+    Alt('S');
+    Type("r");
+    Alt('T');
+    Alt('W');
+    Type("cat");
+    Key(VK_TAB);
+    Type("dogs");
+    Alt('R');
+    EXPECT_TRUE(OnScreen("as many bytes")) << ScreenText();
+    Enter();
+    Key(VK_BACK);
+    Alt('R');
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.windowBuffer) + 500 - editor.windowBase, 3), "dog");
+    EXPECT_EQ(editor.cursor, 503);
+    Alt('R');
+    EXPECT_EQ(Message().substr(0, 9), "Not found");
+}
+
+}  // namespace
+}  // namespace quillon_test
