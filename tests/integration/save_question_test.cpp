@@ -181,7 +181,7 @@ TEST_F(SaveQuestion, EveryWayOfAskingShowsThePageAroundIt) {
             EXPECT_EQ(Row(kFirstHexRow).substr(0, 12), Hex8(top) + "  5a") << ScreenText();
         }
         // Whole rows of one page above and below the box.
-        const FileOffset shownTop = std::stol(Row(kFirstHexRow).substr(0, 8), nullptr, 16);
+        const FileOffset shownTop = strtoll(Row(kFirstHexRow).substr(0, 8).c_str(), nullptr, 16);
         const int lastRow = kFirstHexRow + editor.pageLines - 2;
         EXPECT_EQ(Row(lastRow).substr(0, 8), Hex8(shownTop + 16 * (editor.pageLines - 2))) << ScreenText();
         EXPECT_EQ(Row(lastRow).substr(8, 4), "  " + Row(lastRow).substr(10, 2)) << ScreenText();
