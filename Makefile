@@ -58,13 +58,13 @@ deb: program
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/package/*.deb
 
-# Quillon beside hexedit in one interleaved run; hexedit is installed
-# first when missing (as root).
+# Quillon beside hexedit and hexer in one interleaved run; they are
+# installed first when missing (as root).
 bench-peers: build
-	@command -v hexedit >/dev/null 2>&1 || { \
+	@command -v hexedit >/dev/null 2>&1 && command -v hexer >/dev/null 2>&1 || { \
 	  if [ "$$(id -u)" -eq 0 ]; then \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq hexedit; \
-	  else echo "hexedit is missing: sudo apt-get install -y hexedit"; exit 1; fi; }
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq hexedit hexer; \
+	  else echo "hexedit or hexer is missing: sudo apt-get install -y hexedit hexer"; exit 1; fi; }
 	$(BUILD)/bench_peers
 
 clean:

@@ -17,6 +17,7 @@
 namespace {
 
 constexpr const char* kHexedit = "/usr/bin/hexedit";
+constexpr const char* kHexer = "/usr/bin/hexer";
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -57,6 +58,35 @@ double SearchMs(const char* program, const std::string& file, const std::vector<
     }
     bench::OpenFindWith(term, hex);
     return bench::MsUntil(term, "\x1b" "f", "Found at: fffff91");
+}
+
+// Quillon, hexedit and hexer at 300 x 100, interleaved.
+void LargeTerminal(const std::vector<std::string>& env) {
+    if (access(kHexer, X_OK) != 0) {
+        std::printf("hexer is not installed: `make bench-peers` installs it\n");
+        return;
+    }
+    std::string file = bench::MakeFile("peers_1m.bin", 1 << 20);
+    const int runs = 5, downs = 100;
+    const char* programs[] = {QUILLON_BINARY, kHexedit, kHexer};
+    std::vector<double> cpu[3], peak[3];
+    for (int i = 0; i < runs; ++i) {
+        for (int p = 0; p < 3; ++p) {
+            bench::ViewFigures f = bench::MeasureView({programs[p], file}, downs, env, 300, 100);
+            cpu[p].push_back(f.cpuUsPerDown);
+            peak[p].push_back(static_cast<double>(f.peakKb));
+        }
+    }
+    std::printf("Quillon, hexedit and hexer at 300x100 showing a 1 MiB file, medians (%d runs of %d lines down)\n",
+                runs, downs);
+    std::printf("  %-22s %10s %10s %10s  %8s %8s\n", "figure", "Quillon", "hexedit", "hexer", "/hexedit", "/hexer");
+    auto row = [](const char* figure, const char* unit, std::vector<double>* values) {
+        double q = Median(values[0]), e = Median(values[1]), r = Median(values[2]);
+        std::printf("  %-22s %7.1f %-3s%7.1f %-3s%7.1f %-3s  %8.2f %8.2f\n", figure, q, unit, e, unit, r, unit,
+                    e > 0 ? q / e : 0, r > 0 ? q / r : 0);
+    };
+    row("CPU per line down", "us", cpu);
+    row("peak resident", "KiB", peak);
 }
 
 }  // namespace
@@ -119,5 +149,6 @@ int main() {
     Row("CPU per line down", "us", quillon.cpuPerDown, hexedit.cpuPerDown);
     Row("bytes per line down", "B", quillon.bytesPerDown, hexedit.bytesPerDown);
     Row("hex search to the match, 256 MiB", "ms", quillon.searchMs, hexedit.searchMs);
+    LargeTerminal(env);
     return 0;
 }
