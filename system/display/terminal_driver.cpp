@@ -139,7 +139,9 @@ struct TerminalState {
     int width = 80;
     int height = 24;
 
-    Screen pending;        // the screen still to be written, while framePending
+    // The screen still to be written, while framePending: kept only then,
+    // since a frame that may go at once is written from the caller's screen.
+    Screen pending;
     CursorState pendingCursor;
     bool framePending = false;
     bool frameOwed = false;    // presentLater() said so: FrameDue when it may go
@@ -348,7 +350,6 @@ TerminalDriver::TerminalDriver() : state_(std::make_unique<TerminalState>()) {
     tcsetattr(s.inFd, TCSADRAIN, &settings);
     TerminalTaken();
     s.readSize(s.width, s.height);
-    s.pending.resize(s.width, s.height);
     s.pump.send(t.sideMarginsNamed ? s.modesOn + kAskSideMargins : s.modesOn);
     s.frame.reserve(1 << 16);
     s.ok = true;
