@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -38,25 +39,83 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
+// Cell equality in two 8-byte comparisons and no branch (the padding after
+// attr left out), for loops that compare whole rows.
+inline bool SameCell(const Cell& a, const Cell& b) {
+    static_assert(sizeof(Cell) == 16);
+    uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, &a, 8);
+    std::memcpy(&a1, reinterpret_cast<const char*>(&a) + 8, 8);
+    std::memcpy(&b0, &b, 8);
+    std::memcpy(&b1, reinterpret_cast<const char*>(&b) + 8, 8);
+    return ((a0 ^ b0) | ((a1 ^ b1) & 0xFFFFFFFFFFULL)) == 0;
+}
+
+// A screen keeps, for each row, what the frame writer needs to compare only
+// what changed: a version that names the row's cells, and the columns
+// changed since the version before it.  A version names the same cells in
+// every screen that holds it: rows are given a new one at their first
+// change after a seal, and a copy of a screen and a frame written from it
+// both seal.
 class Screen {
 public:
     Screen(int width = 1, int height = 1);
+    Screen(const Screen& other);
+    Screen& operator=(const Screen& other);
+    Screen(Screen&&) noexcept = default;
+    Screen& operator=(Screen&&) noexcept = default;
     int width() const { return width_; }
     int height() const { return height_; }
     // Resizing keeps the cells that still fit; new cells are blank.
     void resize(int width, int height);
-    Cell& at(int x, int y) { return cells_[static_cast<size_t>(y) * width_ + x]; }
+    // A cell to change: it counts as changed.
+    Cell& at(int x, int y) {
+        noteChanged(y, x, x + 1);
+        return cells_[static_cast<size_t>(y) * width_ + x];
+    }
     const Cell& at(int x, int y) const { return cells_[static_cast<size_t>(y) * width_ + x]; }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     void fill(const Cell& cell);
+    // Cells [left, right) of row y set to cell; only those that differ count
+    // as changed.
+    void fillRow(int y, int left, int right, const Cell& cell);
+    // Row y's cells to write through: the caller says which it changed.
+    Cell* rowToWrite(int y) { return cells_.data() + static_cast<size_t>(y) * width_; }
+    void noteChanged(int y, int left, int right) {
+        RowChange& row = rows_[static_cast<size_t>(y)];
+        if (row.version <= sealed_) {
+            row = RowChange{++lastVersion_, row.version, left, right};
+        } else {
+            row.left = std::min(row.left, left);
+            row.right = std::max(row.right, right);
+        }
+    }
     // The characters of row y as UTF-8, trailing blanks included.
     std::string rowText(int y) const;
-    bool operator==(const Screen&) const = default;
+    // Equal cells make equal screens, whatever their versions.
+    bool operator==(const Screen& other) const {
+        return width_ == other.width_ && height_ == other.height_ && cells_ == other.cells_;
+    }
+
+    struct RowChange {
+        uint64_t version = 0;
+        uint64_t before = 0;       // the version whose cells differ only in [left, right); 0: none
+        int left = 0, right = 0;
+    };
+    const RowChange& rowChange(int y) const { return rows_[static_cast<size_t>(y)]; }
+    // The cells of every version given out so far stay as they are: a change
+    // gives its row a new version.
+    static void seal() { sealed_ = lastVersion_; }
 
 private:
+    void newVersions();
+
     int width_;
     int height_;
     std::vector<Cell> cells_;
+    std::vector<RowChange> rows_;
+    static inline uint64_t lastVersion_ = 0;
+    static inline uint64_t sealed_ = 0;
 };
 
 struct CursorState {

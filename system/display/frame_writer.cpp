@@ -334,6 +334,7 @@ void FrameWriter::clearAll(const Screen& next, std::string& out) {
     out += "\x1b[H\x1b[2J";
     cursorX_ = cursorY_ = 0;
     shown_.fill(features_.backColorErase ? blank : kUnknownCell);
+    shownVersions_.assign(static_cast<size_t>(next.height()), 0);
     known_ = true;
 }
 
@@ -360,30 +361,13 @@ void FrameWriter::scrollIfWorth(const Screen& next, int rowEnd, std::string& out
             if (votes_[sign * d + maxShift] > bestVotes) bestVotes = votes_[sign * d + maxShift], shift = sign * d;
     if (shift == 0) return;
 
-    // What each cell gains from the shift, summed by rows.
-    gains_.assign(static_cast<size_t>(w) * h, 0);
+    // What the shift gains, row by row, and cell by cell in the columns
+    // that changed.
     rowGains_.assign(h, 0);
+    gains_.clear();
+    gainsAt_.resize(static_cast<size_t>(h));
     int from = std::max(0, -shift), to = std::min(h, h - shift);
-    for (int y = from; y < to; ++y) {
-        int8_t* gain = &gains_[static_cast<size_t>(y) * w];
-        const Cell* moved = &shown_.at(0, y + shift);
-        const Cell* stay = &shown_.at(0, y);
-        const Cell* want = &next.at(0, y);
-        int sum = 0;
-        if (std::memcmp(static_cast<const void*>(want), static_cast<const void*>(moved), sizeof(Cell) * w) == 0) {
-            // The row is the moved one (as rows of a scroll are): one comparison a cell.
-            for (int x = 0; x < w; ++x) {
-                gain[x] = static_cast<int8_t>(1 - same(want[x], stay[x]));
-                sum += gain[x];
-            }
-        } else {
-            for (int x = 0; x < w; ++x) {
-                gain[x] = static_cast<int8_t>(same(want[x], moved[x]) - same(want[x], stay[x]));
-                sum += gain[x];
-            }
-        }
-        rowGains_[y] = sum;
-    }
+    for (int y = from; y < to; ++y) rowGains_[y] = rowGain(next, y, shift);
     Range rows = bestRange(rowGains_, from, to);
     if (rows.sum < 8) return;
     int top = shift > 0 ? rows.first : rows.first + shift;
@@ -392,11 +376,10 @@ void FrameWriter::scrollIfWorth(const Screen& next, int rowEnd, std::string& out
     if (features_.sideMargins && features_.scrollCommands) {
         // What each column gains, the rows the scroll blanks included.
         columnGains_.assign(w, 0);
-        int* __restrict column = columnGains_.data();
+        int* column = columnGains_.data();
         for (int y = top; y <= bottom; ++y) {
             if (y >= rows.first && y <= rows.last) {
-                const int8_t* __restrict gain = &gains_[static_cast<size_t>(y) * w];
-                for (int x = 0; x < w; ++x) column[x] += gain[x];
+                addColumnGains(y, column);
             } else {
                 for (int x = 0; x < w; ++x) column[x] -= same(next.at(x, y), shown_.at(x, y));
             }
@@ -456,9 +439,49 @@ void FrameWriter::scrollIfWorth(const Screen& next, int rowEnd, std::string& out
         for (int y = bottom; y >= top + n; --y) moveRow(y, y - n);
         for (int y = top; y < top + n; ++y) blankRow(y);
     }
+    // The columns the scroll moved differ from what was shown there.
+    for (int y = top; y <= bottom; ++y) {
+        Columns& c = changed_[static_cast<size_t>(y)];
+        c = c.empty() ? Columns{left, right + 1} : Columns{std::min(c.left, left), std::max(c.right, right + 1)};
+    }
     // The rows blanked in the pen their text needs are written while it is set.
     if (blanked.attr != kUnknownAttr)
         for (int y = blankTop; y < blankTop + n; ++y) writeRow(next, y, rowEnd, out);
+}
+
+// What row y gains from the shift: cells the moved row brings right less
+// cells it spoils, counted in the columns that changed.  A row that did
+// not change is spoilt by any other row moved over it.
+int FrameWriter::rowGain(const Screen& next, int y, int shift) {
+    const Columns c = changed_[static_cast<size_t>(y)];
+    gainsAt_[static_cast<size_t>(y)] = gains_.size();
+    if (c.empty()) return shownHashes_[y] == shownHashes_[y + shift] ? 0 : -next.width();
+    gains_.resize(gains_.size() + static_cast<size_t>(c.right - c.left));
+    int8_t* gain = gains_.data() + gainsAt_[static_cast<size_t>(y)] - c.left;
+    const Cell* moved = &shown_.at(0, y + shift);
+    const Cell* stay = &shown_.at(0, y);
+    const Cell* want = &next.at(0, y);
+    int sum = 0;
+    if (std::memcmp(static_cast<const void*>(want + c.left), static_cast<const void*>(moved + c.left),
+                    sizeof(Cell) * static_cast<size_t>(c.right - c.left)) == 0) {
+        // The row is the moved one (as rows of a scroll are): one comparison a cell.
+        for (int x = c.left; x < c.right; ++x) {
+            gain[x] = static_cast<int8_t>(1 - same(want[x], stay[x]));
+            sum += gain[x];
+        }
+    } else {
+        for (int x = c.left; x < c.right; ++x) {
+            gain[x] = static_cast<int8_t>(same(want[x], moved[x]) - same(want[x], stay[x]));
+            sum += gain[x];
+        }
+    }
+    return sum;
+}
+
+void FrameWriter::addColumnGains(int y, int* __restrict column) {
+    const Columns c = changed_[static_cast<size_t>(y)];
+    const int8_t* __restrict gain = gains_.data() + gainsAt_[static_cast<size_t>(y)] - c.left;
+    for (int x = c.left; x < c.right; ++x) column[x] += gain[x];
 }
 
 // The length of the run of equal blanks at (x, y), up to column end, when
@@ -475,14 +498,19 @@ int FrameWriter::erasableRun(const Screen& next, int x, int y, int w) {
     return run >= worth && penFor(first).attr == 0 ? run : 0;
 }
 
-void FrameWriter::writeRow(const Screen& next, int y, int w, std::string& out) {
+void FrameWriter::writeRow(const Screen& next, int y, int rowEnd, std::string& out) {
+    const Columns c = changed_[static_cast<size_t>(y)];
+    const int w = std::min(c.right, rowEnd);
+    if (c.left >= w) return;
     const bool lastRow = y == next.height() - 1;
     const Cell* want = &next.at(0, y);
     const Cell* have = &shown_.at(0, y);
     // Most rows of a frame are as shown: one block comparison says so.  (A
     // row that differs only in the cells' padding goes the way below.)
-    if (std::memcmp(static_cast<const void*>(want), static_cast<const void*>(have), sizeof(Cell) * w) == 0) return;
-    int x = 0;
+    if (std::memcmp(static_cast<const void*>(want + c.left), static_cast<const void*>(have + c.left),
+                    sizeof(Cell) * static_cast<size_t>(w - c.left)) == 0)
+        return;
+    int x = c.left;
     while (x < w) {
         if (same(want[x], have[x])) {
             ++x;
@@ -524,18 +552,33 @@ void FrameWriter::writeRow(const Screen& next, int y, int w, std::string& out) {
 }
 
 void FrameWriter::write(const Screen& next, const CursorState& cursor, std::string& out) {
-    nextHashes_.resize(next.height());
-    for (int y = 0; y < next.height(); ++y) nextHashes_[y] = rowHash(next, y);
+    const int w = next.width(), h = next.height();
     // The last column (a vertical scroll bar, mostly) comes after the rows,
     // top to bottom: one pen and a line feed per cell instead of two pen
     // changes per row.  Only where writing it leaves the cursor in place.
-    const int w = next.width();
     const int rowEnd = features_.autoWrapOff && w > 1 ? w - 1 : w;
-    if (!known_ || shown_.width() != next.width() || shown_.height() != next.height()) clearAll(next, out);
-    else scrollIfWorth(next, rowEnd, out);
-    for (int y = 0; y < next.height(); ++y) writeRow(next, y, rowEnd, out);
-    for (int y = 0; rowEnd < w && y < next.height(); ++y)
+    if (!known_ || shown_.width() != w || shown_.height() != h) clearAll(next, out);
+    // Rows that hold the version shown are as shown; a row changed since
+    // that version may differ in the columns it changed; any other row may
+    // differ anywhere.
+    changed_.resize(static_cast<size_t>(h));
+    const bool hashesKnown = static_cast<int>(shownHashes_.size()) == h;
+    nextHashes_.resize(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const Screen::RowChange& row = next.rowChange(y);
+        const uint64_t shown = shownVersions_[static_cast<size_t>(y)];
+        Columns& c = changed_[static_cast<size_t>(y)];
+        if (shown != 0 && row.version == shown) c = Columns{};
+        else if (shown != 0 && row.before == shown) c = Columns{row.left, row.right};
+        else c = Columns{0, w};
+        nextHashes_[y] = c.empty() && hashesKnown ? shownHashes_[y] : rowHash(next, y);
+    }
+    scrollIfWorth(next, rowEnd, out);
+    for (int y = 0; y < h; ++y) writeRow(next, y, rowEnd, out);
+    for (int y = 0; rowEnd < w && y < h; ++y)
         if (!same(next.at(w - 1, y), shown_.at(w - 1, y))) putCell(w - 1, y, next.at(w - 1, y), out);
+    for (int y = 0; y < h; ++y) shownVersions_[static_cast<size_t>(y)] = next.rowChange(y).version;
+    Screen::seal();   // a change to next from now on gives its row a new version
     shownHashes_.swap(nextHashes_);   // the terminal now shows next
     bool visible = cursor.visible && next.contains(cursor.x, cursor.y);
     if (visible) moveTo(cursor.x, cursor.y, out);

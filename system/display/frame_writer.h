@@ -60,9 +60,11 @@ private:
     void putCell(int x, int y, const Cell& cell, std::string& out);
     void clearAll(const Screen& next, std::string& out);
     void scrollIfWorth(const Screen& next, int rowEnd, std::string& out);
+    int rowGain(const Screen& next, int y, int shift);
+    void addColumnGains(int y, int* column);
     void setRegion(int top, int bottom, std::string& out);
     int erasableRun(const Screen& next, int x, int y, int end);
-    void writeRow(const Screen& next, int y, int end, std::string& out);
+    void writeRow(const Screen& next, int y, int rowEnd, std::string& out);
 
     TerminalFeatures features_;
     Screen shown_;
@@ -84,11 +86,21 @@ private:
         Pen pen;
     };
     PenMemo pens_[16];
+    // The version of the screen's row that each row of shown_ holds (0: not
+    // known), and for the frame being written, the columns of each row
+    // that may differ from shown_: only those are compared.
+    std::vector<uint64_t> shownVersions_;
+    struct Columns {
+        int left = 0, right = 0;
+        bool empty() const { return left >= right; }
+    };
+    std::vector<Columns> changed_;
     // Row signatures of shown_ and of the next screen, and the scroll
     // search's working space, kept between frames.
     std::vector<uint64_t> shownHashes_, nextHashes_;
     std::vector<int> votes_, rowGains_, columnGains_;
-    std::vector<int8_t> gains_;
+    std::vector<int8_t> gains_;        // what each changed cell gains from a scroll
+    std::vector<size_t> gainsAt_;      // where each row's gains start in gains_
 };
 
 }  // namespace qsys::display

@@ -2,8 +2,13 @@
 #include "display.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "utf8.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qsys::display {
 
@@ -15,7 +20,31 @@ int atLeastOne(int n) { return std::max(n, 1); }
 
 Screen::Screen(int width, int height)
     : width_(atLeastOne(width)), height_(atLeastOne(height)),
-      cells_(static_cast<size_t>(width_) * height_) {}
+      cells_(static_cast<size_t>(width_) * height_) {
+    newVersions();
+}
+
+// A copy holds the versions of the screen it came from: neither may change
+// the cells under them any more.
+Screen::Screen(const Screen& other)
+    : width_(other.width_), height_(other.height_), cells_(other.cells_), rows_(other.rows_) {
+    seal();
+}
+
+Screen& Screen::operator=(const Screen& other) {
+    width_ = other.width_;
+    height_ = other.height_;
+    cells_ = other.cells_;
+    rows_ = other.rows_;
+    seal();
+    return *this;
+}
+
+// Rows no version names yet: compared whole.
+void Screen::newVersions() {
+    rows_.assign(static_cast<size_t>(height_), RowChange{});
+    for (RowChange& row : rows_) row = RowChange{++lastVersion_, 0, 0, width_};
+}
 
 void Screen::resize(int width, int height) {
     width = atLeastOne(width);
@@ -29,9 +58,42 @@ void Screen::resize(int width, int height) {
     cells_ = std::move(cells);
     width_ = width;
     height_ = height;
+    newVersions();
 }
 
-void Screen::fill(const Cell& cell) { std::fill(cells_.begin(), cells_.end(), cell); }
+void Screen::fill(const Cell& cell) {
+    for (int y = 0; y < height_; ++y) fillRow(y, 0, width_, cell);
+}
+
+namespace {
+
+// The first cell of [from, to) that is not `cell`, or to: four cells a step
+// where the row allows, since a repaint's erase goes over whole rows of
+// cells that are already blank.
+int FirstOther(const Cell* row, int from, int to, const Cell& cell) {
+#if defined(__SSE2__)
+    const __m128i want = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&cell));
+    auto mask = [&](int x) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), want));
+    };
+    for (; from + 4 <= to; from += 4)
+        if ((mask(from) & mask(from + 1) & mask(from + 2) & mask(from + 3) & 0x1FFF) != 0x1FFF) break;
+#endif
+    while (from < to && SameCell(row[from], cell)) ++from;
+    return from;
+}
+
+}  // namespace
+
+void Screen::fillRow(int y, int left, int right, const Cell& cell) {
+    Cell* row = rowToWrite(y);
+    int first = FirstOther(row, left, right, cell);
+    if (first == right) return;
+    int last = right;
+    while (last > first && SameCell(row[last - 1], cell)) --last;
+    for (int x = first; x < last; ++x) std::memcpy(static_cast<void*>(row + x), &cell, sizeof cell);
+    noteChanged(y, first, last);
+}
 
 std::string Screen::rowText(int y) const {
     std::string out;

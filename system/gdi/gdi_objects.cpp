@@ -15,12 +15,6 @@
 namespace qsys::gdi {
 namespace {
 
-// n copies of cell from at on, a whole 16-byte cell at a store (a copy
-// member by member is four).
-void FillCells(qsys::display::Cell* at, int n, const qsys::display::Cell& cell) {
-    for (int i = 0; i < n; ++i) std::memcpy(static_cast<void*>(at + i), &cell, sizeof cell);
-}
-
 // Handles of objects start above the system-colour brushes (COLOR_x + 1).
 constexpr uintptr_t kFirstStock = 0x100;
 constexpr uintptr_t kFirstObject = 0x200;
@@ -105,16 +99,16 @@ DeviceContext* FindDC(HDC hdc) {
 
 void FillOwnedCells(int row, int left, int right, HWND owner, const display::Cell& cell) {
     if (left >= right) return;
-    display::Cell* cells = &user::GdiDrawingScreen().at(0, row);
+    display::Screen& screen = user::GdiDrawingScreen();
     if (!owner) {
-        FillCells(cells + left, right - left, cell);
+        screen.fillRow(row, left, right, cell);
         return;
     }
     const HWND* owners = user::OwnersOfRow(row);
     const uint16_t* runs = user::OwnerRunsOfRow(row);
     for (int col = left; col < right;) {
         const int end = std::min(right, col + runs[col]);
-        if (owners[col] == owner) FillCells(cells + col, end - col, cell);
+        if (owners[col] == owner) screen.fillRow(row, col, end, cell);
         col = end;
     }
 }

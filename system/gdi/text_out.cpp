@@ -121,7 +121,14 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     const bool opaque = dc->bkMode == OPAQUE;
     // Transparent text keeps the background: the row's erase comes first.
     if (!opaque) SettleEraseRow(hdc, row, 0, 0);
-    qsys::display::Cell* cells = &screen.at(0, row);
+    // Only the cells that change count as changed: a repaint of what is
+    // shown leaves its rows as they were.
+    qsys::display::Cell* cells = screen.rowToWrite(row);
+    int changedLeft = screen.width(), changedRight = 0;
+    auto changed = [&](int at) {
+        changedLeft = std::min(changedLeft, at);
+        changedRight = std::max(changedRight, at + 1);
+    };
     const HWND self = dc->hwnd;
     const COLORREF fg = dc->textColor, bg = dc->bkColor;
     const uint8_t attr = dc->textAttr | dc->fontAttr;
@@ -134,41 +141,37 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
         int owned = std::min(count, last - col);
         if (owners) owned = owners[col] == self ? std::min<int>(owned, qsys::user::OwnerRunsOfRow(row)[col]) : 0;
         qsys::display::Cell* out = cells + col;
-        const qsys::display::Cell pen{U' ', fg, bg, attr};
-        if (opaque) {
-            for (; done < owned; ++done) {
-                const unsigned char b = bytes[done];
-                if (b < 0x20 || b >= 0x7F) break;
-                std::memcpy(static_cast<void*>(out + done), &pen, sizeof pen);   // one store, not four
-                out[done].ch = b;
-            }
-        } else {
-            for (; done < owned; ++done) {
-                const unsigned char b = bytes[done];
-                if (b < 0x20 || b >= 0x7F) break;
-                out[done].ch = b;
-                out[done].fg = fg;
-                out[done].attr = attr;
-            }
+        qsys::display::Cell pen{U' ', fg, bg, attr};
+        for (; done < owned; ++done) {
+            const unsigned char b = bytes[done];
+            if (b < 0x20 || b >= 0x7F) break;
+            pen.ch = b;
+            if (!opaque) pen.bg = out[done].bg;
+            if (qsys::display::SameCell(out[done], pen)) continue;
+            std::memcpy(static_cast<void*>(out + done), &pen, sizeof pen);   // one store, not four
+            changed(col + done);
         }
     }
     // The cells written so far are whole: the row's erase fills the others.
+    if (changedLeft < changedRight) screen.noteChanged(row, changedLeft, changedRight);
     if (opaque) SettleEraseRow(hdc, row, col, col + done);
     if (done == count) return TRUE;
     // Only whole ASCII bytes were taken: the rest starts a character.
     text += done;
     count -= done;
     col += done;
+    changedLeft = screen.width(), changedRight = 0;
     ForEachTextCell(text, count, [&](char32_t ch, size_t) {
         if (col >= first && col < last && (!owners || owners[col] == self)) {
-            qsys::display::Cell& cell = cells[col];
-            cell.ch = ch;
-            cell.fg = fg;
-            cell.attr = attr;
-            if (opaque) cell.bg = bg;
+            qsys::display::Cell cell{ch, fg, opaque ? bg : cells[col].bg, attr};
+            if (!qsys::display::SameCell(cells[col], cell)) {
+                cells[col] = cell;
+                changed(col);
+            }
         }
         ++col;
     });
+    if (changedLeft < changedRight) screen.noteChanged(row, changedLeft, changedRight);
     return TRUE;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 #include <vterm.h>
 
@@ -134,51 +135,64 @@ TEST(FrameWriter, TheTerminalShowsEveryFrameWhateverItCanDo) {
 // Seeded random frames, each made from the last as screens change: a block
 // of rows moved up or down within some columns (a list or a view that
 // scrolls beside cells that stay), a box drawn or taken away, a few cells.
-// Whichever scroll the writer chooses, the terminal shows every frame.
+// Whichever scroll the writer chooses, and whichever rows it skips as not
+// changed since the last frame, the terminal shows every frame: frames made
+// as copies of the last one, and frames drawn over one screen in place, as
+// the window system draws them.
 TEST(FrameWriter, RandomFramesAllReachTheTerminal) {
     const int w = 40, h = 16;
     const uint32_t colours[] = {kWhite, kBlack, kNavy, kGrey, kSilver};
-    for (const char* name : {"all", "margins", "no scroll commands", "no erase colour"}) {
-        for (unsigned seed = 1; seed <= 40; ++seed) {
-            std::mt19937 random(seed);
-            auto pick = [&](int n) { return static_cast<int>(random() % n); };
-            TerminalFeatures features = featuresNamed(name);
-            FrameWriter writer(features);
-            Terminal term(w, h);
-            if (features.autoWrapOff) term.feed("\x1b[?7l");
-            Screen frame = hexPage(w, h, pick(50), pick(10));
-            for (int step = 0; step < 30; ++step) {
-                Screen next = frame;
-                int top = pick(h), bottom = top + pick(h - top), left = pick(w), right = left + pick(w - left);
-                switch (pick(4)) {
-                case 0: {   // rows top..bottom of columns left..right move by shift
-                    int shift = 1 + pick(3);
-                    if (pick(2)) shift = -shift;
-                    for (int y = top; y <= bottom; ++y)
-                        for (int x = left; x <= right; ++x) {
-                            int from = y + shift;
-                            next.at(x, y) = from >= top && from <= bottom ? frame.at(x, from)
-                                                                          : Cell{U' ', kBlack, colours[pick(5)], 0};
+    for (bool inPlace : {false, true}) {
+        for (const char* name : {"all", "margins", "no scroll commands", "no erase colour"}) {
+            for (unsigned seed = 1; seed <= 40; ++seed) {
+                std::mt19937 random(seed);
+                auto pick = [&](int n) { return static_cast<int>(random() % n); };
+                TerminalFeatures features = featuresNamed(name);
+                FrameWriter writer(features);
+                Terminal term(w, h);
+                if (features.autoWrapOff) term.feed("\x1b[?7l");
+                Screen frame = hexPage(w, h, pick(50), pick(10));
+                for (int step = 0; step < 30; ++step) {
+                    Screen copy;
+                    if (!inPlace) copy = frame;
+                    Screen& next = inPlace ? frame : copy;
+                    int top = pick(h), bottom = top + pick(h - top), left = pick(w), right = left + pick(w - left);
+                    switch (pick(5)) {
+                    case 0: {   // rows top..bottom of columns left..right move by shift
+                        int shift = 1 + pick(3);
+                        if (pick(2)) shift = -shift;
+                        // Row by row in the order that reads each row before it is written.
+                        for (int i = 0; i <= bottom - top; ++i) {
+                            int y = shift > 0 ? top + i : bottom - i, from = y + shift;
+                            for (int x = left; x <= right; ++x)
+                                next.at(x, y) = from >= top && from <= bottom ? std::as_const(next).at(x, from)
+                                                                              : Cell{U' ', kBlack, colours[pick(5)], 0};
                         }
-                    break;
+                        break;
+                    }
+                    case 1:   // a box
+                        for (int y = top; y <= bottom; ++y)
+                            put(next, left, y, std::u32string(right - left + 1, U"-x "[pick(3)]), kBlack, colours[pick(5)]);
+                        break;
+                    case 2:   // a page from elsewhere
+                        next = hexPage(w, h, pick(50), pick(10));
+                        break;
+                    case 3:   // rows filled, where they are not already so
+                        for (int y = top; y <= bottom; ++y)
+                            next.fillRow(y, left, right + 1, Cell{U" ."[pick(2)], kBlack, colours[pick(5)], 0});
+                        break;
+                    default:   // a few cells
+                        for (int i = pick(6); i >= 0; --i)
+                            put(next, pick(w), pick(h), std::u32string(1, U'a' + pick(26)), colours[pick(5)], kWhite,
+                                pick(3) == 0 ? AttrUnderline : AttrNone);
+                    }
+                    std::string out;
+                    writer.write(next, {pick(2) == 0, pick(w), pick(h)}, out);
+                    term.feed(out);
+                    ASSERT_EQ(term.differenceFrom(next), "")
+                        << name << (inPlace ? ", in place" : ", copies") << ", seed " << seed << ", step " << step;
+                    if (!inPlace) frame = next;
                 }
-                case 1:   // a box
-                    for (int y = top; y <= bottom; ++y)
-                        put(next, left, y, std::u32string(right - left + 1, U"-x "[pick(3)]), kBlack, colours[pick(5)]);
-                    break;
-                case 2:   // a page from elsewhere
-                    next = hexPage(w, h, pick(50), pick(10));
-                    break;
-                default:   // a few cells
-                    for (int i = pick(6); i >= 0; --i)
-                        put(next, pick(w), pick(h), std::u32string(1, U'a' + pick(26)), colours[pick(5)], kWhite,
-                            pick(3) == 0 ? AttrUnderline : AttrNone);
-                }
-                std::string out;
-                writer.write(next, {pick(2) == 0, pick(w), pick(h)}, out);
-                term.feed(out);
-                ASSERT_EQ(term.differenceFrom(next), "") << name << ", seed " << seed << ", step " << step;
-                frame = next;
             }
         }
     }
@@ -230,6 +244,29 @@ TEST(FrameWriter, ARepaintOfWhatIsShownCostsNothing) {
     page.at(20, 10).ch = U'x';
     writer.write(page, {false, 0, 0}, out);
     EXPECT_EQ(out, "\x1b[11;21H\x1b[38;5;16;48;5;231mx");
+}
+
+// A page scrolled in place, its last row left as it was: the terminal's
+// scroll blanks that row and moves cells no draw changed (a mark at the
+// right of one row, the scroll bar's thumb), and all of them are put right.
+TEST(FrameWriter, RowsAScrollMovesAreRepairedThoughNoDrawChangedThem) {
+    const int w = 60, h = 20;
+    for (const char* name : {"all", "margins", "no scroll commands"}) {
+        FrameWriter writer(featuresNamed(name));
+        Terminal term(w, h);
+        if (featuresNamed(name).autoWrapOff) term.feed("\x1b[?7l");
+        Screen page = hexPage(w, h, 0);
+        for (int x = 45; x < 55; ++x) page.at(x, 9) = Cell{U'#', kBlack, kSilver, 0};   // one row unlike the others
+        std::string out;
+        writer.write(page, {false, 0, 0}, out);
+        term.feed(out);
+        for (int y = 3; y < h - 3; ++y)
+            for (int x = 0; x < 40; ++x) page.at(x, y) = std::as_const(page).at(x, y + 1);
+        out.clear();
+        writer.write(page, {false, 0, 0}, out);
+        term.feed(out);
+        EXPECT_EQ(term.differenceFrom(page), "") << name;
+    }
 }
 
 // Scrolled by one row, with margins: the new row and a few bytes for the
