@@ -82,6 +82,8 @@ public:
     // Row y's cells to write through: the caller says which it changed.
     Cell* rowToWrite(int y) { return cells_.data() + static_cast<size_t>(y) * width_; }
     void noteChanged(int y, int left, int right) {
+        Run& run = runs_[static_cast<size_t>(y)];
+        if (left < run.right && right > run.left) run.right = run.left;
         RowChange& row = rows_[static_cast<size_t>(y)];
         if (row.version <= sealed_) {
             row = RowChange{++lastVersion_, row.version, left, right};
@@ -114,6 +116,13 @@ private:
     int height_;
     std::vector<Cell> cells_;
     std::vector<RowChange> rows_;
+    // The cells of each row that the last fill left all alike, while they
+    // still are: a repaint's erase of what is already erased costs nothing.
+    struct Run {
+        int left = 0, right = 0;
+        Cell cell{};
+    };
+    std::vector<Run> runs_;
     static inline uint64_t lastVersion_ = 0;
     static inline uint64_t sealed_ = 0;
 };

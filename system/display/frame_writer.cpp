@@ -109,11 +109,11 @@ char32_t printable(char32_t c, bool utf8) {
     return utf8 ? c : U'?';
 }
 
-// A row's signature from its first cells and a sample of the others: it
-// only proposes scrolls, the cells themselves decide.
+// A row's signature from its first cells and a sample of at most 32 of the
+// others: it only proposes scrolls, the cells themselves decide.
 uint64_t rowHash(const Screen& s, int y) {
     const int w = s.width();
-    const int step = std::max(1, w / 32);
+    const int step = std::max(1, (w - 16 + 31) / 32);
     uint64_t h = 1469598103934665603ULL;
     auto mix = [&](const Cell& c) {
         h = (h ^ (c.ch * 0x9E3779B1u + c.fg * 0x85EBCA77u + (c.bg ^ uint32_t(c.attr) << 24))) * 1099511628211ULL;
@@ -349,11 +349,17 @@ void FrameWriter::scrollIfWorth(const Screen& next, int rowEnd, std::string& out
     // Each changed row votes for the shifts that would bring it back.
     const int maxShift = std::min(h - 1, kMaxScrollShift);
     votes_.assign(2 * maxShift + 1, 0);
+    // The shown rows by signature, so that each changed row finds its
+    // matches at once rather than trying every shift.
+    byHash_.resize(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) byHash_[static_cast<size_t>(y)] = {was[y], y};
+    std::sort(byHash_.begin(), byHash_.end());
+    int* vote = votes_.data() + maxShift;
     for (int y = 0; y < h; ++y) {
         if (now[y] == was[y]) continue;
-        int* vote = votes_.data() + maxShift;
-        for (int d = std::max(-maxShift, -y); d <= std::min(maxShift, h - 1 - y); ++d)
-            vote[d] += now[y] == was[y + d];   // d == 0 never matches: the row changed
+        auto match = std::lower_bound(byHash_.begin(), byHash_.end(), std::pair<uint64_t, int>{now[y], 0});
+        for (; match != byHash_.end() && match->first == now[y]; ++match)
+            if (std::abs(match->second - y) <= maxShift) ++vote[match->second - y];   // never 0: the row changed
     }
     int shift = 0, bestVotes = 0;
     for (int d = 1; d <= maxShift; ++d)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display.h"
@@ -99,6 +100,7 @@ private:
     // search's working space, kept between frames.
     std::vector<uint64_t> shownHashes_, nextHashes_;
     std::vector<int> votes_, rowGains_, columnGains_;
+    std::vector<std::pair<uint64_t, int>> byHash_;   // shown rows by signature
     std::vector<int8_t> gains_;        // what each changed cell gains from a scroll
     std::vector<size_t> gainsAt_;      // where each row's gains start in gains_
 };

@@ -27,7 +27,7 @@ Screen::Screen(int width, int height)
 // A copy holds the versions of the screen it came from: neither may change
 // the cells under them any more.
 Screen::Screen(const Screen& other)
-    : width_(other.width_), height_(other.height_), cells_(other.cells_), rows_(other.rows_) {
+    : width_(other.width_), height_(other.height_), cells_(other.cells_), rows_(other.rows_), runs_(other.runs_) {
     seal();
 }
 
@@ -36,6 +36,7 @@ Screen& Screen::operator=(const Screen& other) {
     height_ = other.height_;
     cells_ = other.cells_;
     rows_ = other.rows_;
+    runs_ = other.runs_;
     seal();
     return *this;
 }
@@ -44,6 +45,7 @@ Screen& Screen::operator=(const Screen& other) {
 void Screen::newVersions() {
     rows_.assign(static_cast<size_t>(height_), RowChange{});
     for (RowChange& row : rows_) row = RowChange{++lastVersion_, 0, 0, width_};
+    runs_.assign(static_cast<size_t>(height_), Run{});
 }
 
 void Screen::resize(int width, int height) {
@@ -86,13 +88,15 @@ int FirstOther(const Cell* row, int from, int to, const Cell& cell) {
 }  // namespace
 
 void Screen::fillRow(int y, int left, int right, const Cell& cell) {
+    const Run known = runs_[static_cast<size_t>(y)];
+    if (left >= known.left && right <= known.right && SameCell(cell, known.cell)) return;
     Cell* row = rowToWrite(y);
     int first = FirstOther(row, left, right, cell);
-    if (first == right) return;
     int last = right;
     while (last > first && SameCell(row[last - 1], cell)) --last;
     for (int x = first; x < last; ++x) std::memcpy(static_cast<void*>(row + x), &cell, sizeof cell);
-    noteChanged(y, first, last);
+    if (first < last) noteChanged(y, first, last);
+    runs_[static_cast<size_t>(y)] = Run{left, right, cell};
 }
 
 std::string Screen::rowText(int y) const {

@@ -141,16 +141,20 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
         int owned = std::min(count, last - col);
         if (owners) owned = owners[col] == self ? std::min<int>(owned, qsys::user::OwnerRunsOfRow(row)[col]) : 0;
         qsys::display::Cell* out = cells + col;
-        qsys::display::Cell pen{U' ', fg, bg, attr};
-        for (; done < owned; ++done) {
-            const unsigned char b = bytes[done];
-            if (b < 0x20 || b >= 0x7F) break;
-            pen.ch = b;
-            if (!opaque) pen.bg = out[done].bg;
-            if (qsys::display::SameCell(out[done], pen)) continue;
-            std::memcpy(static_cast<void*>(out + done), &pen, sizeof pen);   // one store, not four
-            changed(col + done);
+        while (done < owned && bytes[done] >= 0x20 && bytes[done] < 0x7F) ++done;
+        // The cells that change lie between the first and the last that
+        // differ; those between are written without looking.
+        auto wanted = [&](int i) {
+            return qsys::display::Cell{bytes[i], fg, opaque ? bg : out[i].bg, attr};
+        };
+        int from = 0, to = done;
+        while (from < to && qsys::display::SameCell(out[from], wanted(from))) ++from;
+        while (to > from && qsys::display::SameCell(out[to - 1], wanted(to - 1))) --to;
+        for (int i = from; i < to; ++i) {
+            const qsys::display::Cell cell = wanted(i);
+            std::memcpy(static_cast<void*>(out + i), &cell, sizeof cell);   // one store, not four
         }
+        if (from < to) changed(col + from), changed(col + to - 1);
     }
     // The cells written so far are whole: the row's erase fills the others.
     if (changedLeft < changedRight) screen.noteChanged(row, changedLeft, changedRight);
