@@ -96,7 +96,7 @@ bool CopySelection(CopyForm form) {
         GlobalFree(block);
         return false;
     }
-    char message[40], count[32];
+    char message[48], count[32];
     FormatThousands(count, sizeof count, static_cast<uint64_t>(total));
     snprintf(message, sizeof message, "Copied %s %s", count, total == 1 ? "byte" : "bytes");
     SetStatusMessage(message);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "select/hex_or_text.h"
 #include "select/many_places.h"
 #include "select/paste_forms.h"
 #include "select/selection.h"
@@ -11,7 +12,6 @@ namespace {
 
 constexpr int kField = 101;
 constexpr int kHexButton = 102;
-constexpr int kTextButton = 103;
 constexpr int kOkButton = 104;
 constexpr int kCancelButton = 105;
 constexpr int kMostPatternBytes = 256;
@@ -34,18 +34,14 @@ bool ReadDialog(HWND dialog) {
 BOOL CALLBACK FillProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
-        CheckRadioButton(dialog, kHexButton, kTextButton, hexPattern ? kHexButton : kTextButton);
+        ShowHexOrText(dialog, kHexButton, hexPattern);
         return TRUE;
     case WM_CLOSE:
         EndDialog(dialog, 0);
         return TRUE;
     case WM_COMMAND:
+        if (ChooseHexOrText(dialog, kHexButton, LOWORD(wParam), &hexPattern)) return TRUE;
         switch (LOWORD(wParam)) {
-        case kHexButton:
-        case kTextButton:
-            hexPattern = LOWORD(wParam) == kHexButton;
-            CheckRadioButton(dialog, kHexButton, kTextButton, LOWORD(wParam));
-            return TRUE;
         case kOkButton:
             if (ReadDialog(dialog)) EndDialog(dialog, 1);
             return TRUE;

@@ -64,7 +64,7 @@ void PasteBytes(HWND window, const uint8_t* bytes, int64_t count) {
     }
     const FileOffset room = editor.fileSize - editor.cursor;
     if (count > room) {
-        char question[120], fit[32], all[32];
+        char question[160], fit[32], all[32];
         FormatThousands(fit, sizeof fit, static_cast<uint64_t>(room));
         FormatThousands(all, sizeof all, static_cast<uint64_t>(count));
         snprintf(question, sizeof question, "Only %s of %s bytes fit. Paste %s?", fit, all, fit);
@@ -82,7 +82,7 @@ void PasteBytes(HWND window, const uint8_t* bytes, int64_t count) {
     // The cursor goes on after the bytes pasted, as after typing them.
     const FileOffset next = at + count < editor.fileSize ? at + count : editor.fileSize - 1;
     if (editor.editMode != 0 && editor.cursor >= 0) MoveCursorTo(window, CursorStep{next, editor.topLine});
-    char message[40], pasted[32];
+    char message[48], pasted[32];
     FormatThousands(pasted, sizeof pasted, static_cast<uint64_t>(count));
     snprintf(message, sizeof message, "Pasted %s %s", pasted, count == 1 ? "byte" : "bytes");
     Say(message);

@@ -8,6 +8,7 @@
 #include "edit/cursor_keys.h"
 #include "edit/edit_mode.h"
 #include "search/search_dialog.h"
+#include "select/hex_or_text.h"
 #include "select/many_places.h"
 #include "select/match_scan.h"
 #include "select/selection.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr int kFindField = 101;
 constexpr int kReplaceField = 103;
 constexpr int kHexButton = 104;
-constexpr int kTextButton = 105;
 constexpr int kReplaceButton = 106;
 constexpr int kReplaceAllButton = 107;
 constexpr int kCancelButton = 108;
@@ -124,7 +124,7 @@ void ReplaceAll(HWND dialog) {
 // After the dialog has gone: the question, and the runs as one change.
 void WriteReplaceAll() {
     if (!ChangeManyBytes(runs, runCount)) return;
-    char message[40], matches[32];
+    char message[48], matches[32];
     FormatThousands(matches, sizeof matches, runCount);
     snprintf(message, sizeof message, "Replaced %s", matches);
     Say(message);
@@ -133,18 +133,14 @@ void WriteReplaceAll() {
 BOOL CALLBACK ReplaceProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
-        CheckRadioButton(dialog, kHexButton, kTextButton, hexFields ? kHexButton : kTextButton);
+        ShowHexOrText(dialog, kHexButton, hexFields);
         return TRUE;
     case WM_CLOSE:
         EndDialog(dialog, 0);
         return TRUE;
     case WM_COMMAND:
+        if (ChooseHexOrText(dialog, kHexButton, LOWORD(wParam), &hexFields)) return TRUE;
         switch (LOWORD(wParam)) {
-        case kHexButton:
-        case kTextButton:
-            hexFields = LOWORD(wParam) == kHexButton;
-            CheckRadioButton(dialog, kHexButton, kTextButton, LOWORD(wParam));
-            return TRUE;
         case kReplaceButton: ReplaceNext(dialog); return TRUE;
         case kReplaceAllButton: ReplaceAll(dialog); return TRUE;
         case kCancelButton:
