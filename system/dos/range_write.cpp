@@ -108,30 +108,46 @@ WriteOutcome WriteChanges(int fd, uint64_t offset, const uint8_t* before, const 
 namespace qsys::dos {
 
 WriteOutcome WriteRangeChanges(int fd, const std::vector<RangeChange>& ranges) {
-    bool stopped = false;
-    return WriteRangeChanges(fd, ranges, [] { return false; }, stopped);
-}
-
-WriteOutcome WriteRangeChanges(int fd, const std::vector<RangeChange>& ranges, const std::function<bool()>& stop,
-                               bool& stopped) {
-    stopped = false;
     for (size_t k = 0; k < ranges.size(); ++k) {
         const RangeChange& r = ranges[k];
-        WriteOutcome outcome = WriteChanges(fd, r.offset, r.have, r.want, r.count);
-        size_t written = k;   // the ranges before the one that failed were written whole
-        if (outcome == WriteOutcome::Written) {
-            if (k + 1 == ranges.size() || !stop()) continue;
-            stopped = true;
-            written = k + 1;
-            outcome = WriteOutcome::RolledBack;
-        }
+        const WriteOutcome outcome = WriteChanges(fd, r.offset, r.have, r.want, r.count);
+        if (outcome == WriteOutcome::Written) continue;
+        // The ranges before the one that failed were written whole.
         bool restored = outcome == WriteOutcome::RolledBack;
-        for (size_t j = 0; j < written; ++j)
+        for (size_t j = 0; j < k; ++j)
             restored = WriteChanges(fd, ranges[j].offset, ranges[j].want, ranges[j].have, ranges[j].count) ==
                            WriteOutcome::Written && restored;
         return restored ? WriteOutcome::RolledBack : WriteOutcome::Damaged;
     }
     return WriteOutcome::Written;
+}
+
+WriteOutcome WriteRangeChanges(int fd, const std::vector<RangeChange>& ranges, const std::function<bool()>& stop,
+                               bool& stopped) {
+    // One flush at the end: the journal holds the bytes before, so nothing
+    // is lost between the ranges.
+    stopped = false;
+    size_t written = 0, reached = 0;
+    bool failed = false;
+    for (size_t k = 0; k < ranges.size() && !failed && !stopped; ++k) {
+        const RangeChange& r = ranges[k];
+        failed = !WriteRuns(fd, r.offset, r.have, r.want, r.count, reached);
+        if (failed) break;
+        written = k + 1;
+        stopped = written < ranges.size() && stop();
+    }
+    if (!failed && !stopped && FlushData(fd)) return WriteOutcome::Written;
+    // Put back every range written, and of the one that failed what it reached.
+    bool restored = true;
+    size_t ignored = 0;
+    for (size_t j = 0; j < written; ++j)
+        restored = WriteRuns(fd, ranges[j].offset, ranges[j].want, ranges[j].have, ranges[j].count, ignored) && restored;
+    if (failed) {
+        const RangeChange& r = ranges[written];
+        restored = WriteRuns(fd, r.offset, r.want, r.have, reached, ignored) && restored;
+    }
+    restored = FlushData(fd) && restored;
+    return restored ? WriteOutcome::RolledBack : WriteOutcome::Damaged;
 }
 
 }  // namespace qsys::dos

@@ -52,9 +52,9 @@ struct RangeChange {
 // WriteChanges over several ranges as one: a failure in any puts `have`
 // back in all of them.
 WriteOutcome WriteRangeChanges(int fd, const std::vector<RangeChange>& ranges);
-// The same, asking `stop` after each range whether to go on: a true answer
-// puts `have` back in every range written and gives RolledBack (Damaged
-// when that fails), with `stopped` set.
+// The same, flushed once at the end, asking `stop` after each range whether
+// to go on: a true answer puts `have` back in every range written and gives
+// RolledBack (Damaged when that fails), with `stopped` set.
 WriteOutcome WriteRangeChanges(int fd, const std::vector<RangeChange>& ranges, const std::function<bool()>& stop,
                                bool& stopped);
 
