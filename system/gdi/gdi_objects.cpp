@@ -104,11 +104,10 @@ void FillOwnedCells(int row, int left, int right, HWND owner, const display::Cel
         screen.fillRow(row, left, right, cell);
         return;
     }
-    const HWND* owners = user::OwnersOfRow(row);
-    const uint16_t* runs = user::OwnerRunsOfRow(row);
     for (int col = left; col < right;) {
-        const int end = std::min(right, col + runs[col]);
-        if (owners[col] == owner) screen.fillRow(row, col, end, cell);
+        const user::OwnerSpan span = user::OwnerSpanAt(col, row);
+        const int end = std::min(right, span.right);
+        if (span.owner == owner) screen.fillRow(row, col, end, cell);
         col = end;
     }
 }

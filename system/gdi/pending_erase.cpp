@@ -40,7 +40,7 @@ void DeferErase(HDC hdc, HWND owner, const user::CellRect& area, const display::
     if (area.empty()) return;
     // The owners as they are now; a change of windows settles the erase
     // before the map changes.
-    if (owner) user::OwnersOfRow(area.top);
+    if (owner) user::WindowAtCell(area.left, area.top);
     PendingErase& p = Pending();
     p.hdc = hdc;
     p.owner = owner;

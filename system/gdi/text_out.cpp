@@ -112,11 +112,10 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     if (count <= 0) return TRUE;
     int col = dc->originCol + FloorDiv(x, kCellWidth);
     int row = dc->originRow + FloorDiv(y, kCellHeight);
-    // One row: its owners are looked up once, not cell by cell.
+    // One row: its owners are looked up by runs, not cell by cell.
     qsys::display::Screen& screen = qsys::user::GdiDrawingScreen();
     if (row < dc->clip.top || row >= dc->clip.bottom || row < 0 || row >= screen.height()) return TRUE;
     SettleEraseOfOthers(hdc);
-    const HWND* owners = dc->hwnd ? qsys::user::OwnersOfRow(row) : nullptr;
     const int first = std::max({dc->clip.left, 0}), last = std::min(dc->clip.right, screen.width());
     const bool opaque = dc->bkMode == OPAQUE;
     // Transparent text keeps the background: the row's erase comes first.
@@ -139,7 +138,10 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     int done = 0;
     if (col >= first && col < last) {
         int owned = std::min(count, last - col);
-        if (owners) owned = owners[col] == self ? std::min<int>(owned, qsys::user::OwnerRunsOfRow(row)[col]) : 0;
+        if (self) {
+            const qsys::user::OwnerSpan span = qsys::user::OwnerSpanAt(col, row);
+            owned = span.owner == self ? std::min(owned, span.right - col) : 0;
+        }
         qsys::display::Cell* out = cells + col;
         while (done < owned && bytes[done] >= 0x20 && bytes[done] < 0x7F) ++done;
         // The cells that change lie between the first and the last that
@@ -166,7 +168,7 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     col += done;
     changedLeft = screen.width(), changedRight = 0;
     ForEachTextCell(text, count, [&](char32_t ch, size_t) {
-        if (col >= first && col < last && (!owners || owners[col] == self)) {
+        if (col >= first && col < last && (!self || qsys::user::WindowAtCell(col, row) == self)) {
             qsys::display::Cell cell{ch, fg, opaque ? bg : cells[col].bg, attr};
             if (!qsys::display::SameCell(cells[col], cell)) {
                 cells[col] = cell;

@@ -9,40 +9,34 @@
 namespace qsys::user {
 namespace {
 
-void Claim(std::vector<HWND>& map, int width, const CellRect& area, HWND hwnd) {
-    for (int row = area.top; row < area.bottom; ++row)
-        std::fill(map.begin() + row * width + area.left, map.begin() + row * width + area.right, hwnd);
-}
-
-void ClaimTree(std::vector<HWND>& map, int width, Window& w, const CellRect& within) {
+// The owners of one row, cell by cell, as the windows above claim them.
+void ClaimRow(std::vector<HWND>& line, int row, Window& w, const CellRect& within) {
     if (!w.visible()) return;
     CellRect mine = Intersect(w.windowRect, within);
-    if (mine.empty()) return;
-    Claim(map, width, mine, w.handle);
+    if (mine.empty() || row < mine.top || row >= mine.bottom) return;
+    std::fill(line.begin() + mine.left, line.begin() + mine.right, w.handle);
     CellRect inner = Intersect(w.clientRect, mine);
     for (HWND child : w.children)
-        if (Window* c = FindWindowRecord(child)) ClaimTree(map, width, *c, inner);
-}
-
-// Each cell's run of equal owners, counted from the row's end backwards.
-void CountOwnerRuns(const std::vector<HWND>& map, int width, std::vector<uint16_t>& runs) {
-    runs.resize(map.size());
-    for (size_t rowStart = 0; rowStart < map.size(); rowStart += static_cast<size_t>(width)) {
-        size_t last = rowStart + static_cast<size_t>(width) - 1;
-        runs[last] = 1;
-        for (size_t i = last; i-- > rowStart;)
-            runs[i] = map[i] == map[i + 1] && runs[i + 1] < UINT16_MAX ? runs[i + 1] + 1 : 1;
-    }
+        if (Window* c = FindWindowRecord(child)) ClaimRow(line, row, *c, inner);
 }
 
 void RebuildOwnership() {
     WindowManager& wm = WM();
     const Screen& s = wm.screen;
-    wm.ownership.assign(static_cast<size_t>(s.width()) * s.height(), nullptr);
     CellRect screen{0, 0, s.width(), s.height()};
-    for (HWND hwnd : wm.topLevel)
-        if (Window* w = FindWindowRecord(hwnd)) ClaimTree(wm.ownership, s.width(), *w, screen);
-    CountOwnerRuns(wm.ownership, s.width(), wm.ownerRuns);
+    std::vector<HWND> line(static_cast<size_t>(s.width()));
+    wm.ownerRuns.clear();
+    wm.rowRuns.assign(static_cast<size_t>(s.height()) + 1, 0);
+    for (int row = 0; row < s.height(); ++row) {
+        std::fill(line.begin(), line.end(), nullptr);
+        for (HWND hwnd : wm.topLevel)
+            if (Window* w = FindWindowRecord(hwnd)) ClaimRow(line, row, *w, screen);
+        wm.rowRuns[static_cast<size_t>(row)] = static_cast<uint32_t>(wm.ownerRuns.size());
+        for (int col = 0; col < s.width(); ++col)
+            if (col == 0 || line[static_cast<size_t>(col)] != line[static_cast<size_t>(col) - 1])
+                wm.ownerRuns.push_back(OwnerRun{col, line[static_cast<size_t>(col)]});
+    }
+    wm.rowRuns.back() = static_cast<uint32_t>(wm.ownerRuns.size());
     wm.ownershipStale = false;
 }
 
@@ -77,26 +71,17 @@ void MarkOwnershipStale() {
     WM().ownershipStale = true;
 }
 
-HWND WindowAtCell(int col, int row) {
+OwnerSpan OwnerSpanAt(int col, int row) {
     WindowManager& wm = WM();
-    if (!wm.screen.contains(col, row)) return nullptr;
+    if (!wm.screen.contains(col, row)) return {};
     if (wm.ownershipStale) RebuildOwnership();
-    return wm.ownership[static_cast<size_t>(row) * wm.screen.width() + col];
+    const OwnerRun* first = wm.ownerRuns.data() + wm.rowRuns[static_cast<size_t>(row)];
+    const OwnerRun* last = wm.ownerRuns.data() + wm.rowRuns[static_cast<size_t>(row) + 1];
+    const OwnerRun* run = std::upper_bound(first, last, col, [](int c, const OwnerRun& r) { return c < r.left; }) - 1;
+    return OwnerSpan{run->owner, run + 1 < last ? run[1].left : wm.screen.width()};
 }
 
-const HWND* OwnersOfRow(int row) {
-    WindowManager& wm = WM();
-    if (row < 0 || row >= wm.screen.height()) return nullptr;
-    if (wm.ownershipStale) RebuildOwnership();
-    return wm.ownership.data() + static_cast<size_t>(row) * wm.screen.width();
-}
-
-const uint16_t* OwnerRunsOfRow(int row) {
-    WindowManager& wm = WM();
-    if (row < 0 || row >= wm.screen.height()) return nullptr;
-    if (wm.ownershipStale) RebuildOwnership();
-    return wm.ownerRuns.data() + static_cast<size_t>(row) * wm.screen.width();
-}
+HWND WindowAtCell(int col, int row) { return OwnerSpanAt(col, row).owner; }
 
 bool CellOwnedBy(const Window& window, int col, int row) {
     return WindowAtCell(col, row) == window.handle;

@@ -150,14 +150,18 @@ bool EnabledTextBold();
 // The window that owns a screen cell (the topmost visible window there,
 // children above their parents), or null for the desktop.
 HWND WindowAtCell(int col, int row);
-// The owners of one screen row's cells (WindowAtCell for each column), or
-// null for a row off the screen; valid until a window changes.  For drawing
-// loops that would otherwise ask cell by cell.
-const HWND* OwnersOfRow(int row);
-// Beside OwnersOfRow: for each column, how many cells from there on in the
-// row have that column's owner (at most 65535), so that a span is checked
-// or filled at once.
-const uint16_t* OwnerRunsOfRow(int row);
+// A run of cells of one row with one owner: from `left` to the next run.
+struct OwnerRun {
+    int left = 0;
+    HWND owner = nullptr;
+};
+// The owner of a cell on the screen and the column where its run of that
+// owner ends, so that drawing checks or fills a span at once.
+struct OwnerSpan {
+    HWND owner = nullptr;
+    int right = 0;
+};
+OwnerSpan OwnerSpanAt(int col, int row);
 // True when the cell is on the screen and `window` owns it.
 bool CellOwnedBy(const Window& window, int col, int row);
 // Writes one cell of `window`'s own area (non-client parts included); cells

@@ -82,8 +82,11 @@ struct WindowManager {
     HWND pasteTarget = nullptr;
     PendingClick lastClick;
 
-    std::vector<HWND> ownership;  // per screen cell; rebuilt when stale
-    std::vector<uint16_t> ownerRuns;   // per cell: cells from there on with its owner
+    // Which window owns each cell, row by row as runs of one owner: run i
+    // of row r is ownerRuns[rowRuns[r] + i], up to rowRuns[r + 1]; rebuilt
+    // when stale.
+    std::vector<OwnerRun> ownerRuns;
+    std::vector<uint32_t> rowRuns;
     bool ownershipStale = true;
     bool desktopDirty = true;
     void (*overlay)(Screen&) = nullptr;
