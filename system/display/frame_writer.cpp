@@ -43,12 +43,7 @@ inline bool same(const Cell& a, const Cell& b) {
                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(&b)));
     return (_mm_movemask_epi8(equal) & 0x1FFF) == 0x1FFF;
 #else
-    uint64_t a0, a1, b0, b1;
-    std::memcpy(&a0, &a, 8);
-    std::memcpy(&a1, reinterpret_cast<const char*>(&a) + 8, 8);
-    std::memcpy(&b0, &b, 8);
-    std::memcpy(&b1, reinterpret_cast<const char*>(&b) + 8, 8);
-    return ((a0 ^ b0) | ((a1 ^ b1) & 0xFFFFFFFFFFULL)) == 0;
+    return SameCell(a, b);
 #endif
 }
 
