@@ -4,10 +4,10 @@
 //   the terminal's output (target 100 ms);
 // - a 64 KiB hex paste, sent as a bracketed paste: from the paste to its
 //   question on screen, and from OK to "Pasted" (target 100 ms);
-// - a fill of 7 MiB, the most one save records: MB/s from OK to "Saved"
-//   (target 200 MB/s), and OK with Esc right after it to "Stopped" (target
-//   50 ms): Esc is seen between the pieces of the write, after the journal
-//   record is on the disk.
+// - fills of 7 MiB (the most one journal record holds) and of 1 GiB
+//   (written with the bytes before kept aside): MB/s from OK to "Saved"
+//   (target 200 MB/s), and Esc 100 ms into a 1 GiB fill to "Stopped", with
+//   every byte put back (target 50 ms for the stop).
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -53,8 +53,7 @@ void EnterEditMode(qtest::PtyTerminal& term) {
 
 int main() {
     const std::string small = bench::MakeFile("select_1m", 1 << 20);
-    const std::string large = bench::MakeFile("select_7m", 7 << 20);
-    if (small.empty() || large.empty()) {
+    if (small.empty()) {
         fprintf(stderr, "bench_select: cannot make the files\n");
         return 1;
     }
@@ -75,34 +74,46 @@ int main() {
         printf("64 KiB hex paste, OK to shown:  %8.1f ms   (target 100 ms: %.2f of it)\n", pasteMs, pasteMs / 100);
     }
 
-    for (bool stop : {false, true}) {
-        bench::MakeFile("select_7m", 7 << 20);   // afresh: the fill before changed it
+    struct FillCase {
+        const char* name;
+        int64_t size;
+        bool stop;
+    };
+    const FillCase fills[] = {
+        {"fill of 7 MiB, one journal record", int64_t(7) << 20, false},
+        {"fill of 1 GiB, without a record", int64_t(1) << 30, false},
+        {"Esc 100 ms into a 1 GiB fill", int64_t(1) << 30, true},
+    };
+    for (const FillCase& c : fills) {
+        const std::string file = bench::MakeFile("select_filled", c.size);   // afresh: a fill before changed it
         qtest::PtyTerminal term(100, 40);
-        term.start({QUILLON_BINARY, large}, {"XDG_STATE_HOME=" + bench::TempPath(stop ? "select_esc" : "select_fill")});
+        term.start({QUILLON_BINARY, file}, {"XDG_STATE_HOME=" + bench::TempPath("select_state")});
         term.waitForText("Offset:");
         EnterEditMode(term);
-        term.write("\x01");   // Ctrl+A: all 7 MiB
+        term.write("\x01");   // Ctrl+A: the whole file
         term.settle();
         term.alt('e');
         term.settle();
         term.write("f");
         term.waitForText("Fill with:");
         term.write("5a\r");
-        if (!term.waitForText("Write 7,340,032 bytes")) {
-            printf("fill: no question\n");
+        if (!term.waitForText("Write ")) {
+            printf("%s: no question\n", c.name);
             continue;
         }
         term.settle();
-        if (!stop) {
-            const double ms = bench::MsUntil(term, "\r", "Saved", 60000);
-            printf("fill of 7 MiB:                  %8.1f MB/s (target 200 MB/s: %.2f of it)\n",
-                   7.340032 / (ms / 1000), 7.340032 / (ms / 1000) / 200);
-        } else {
-            const double ms = bench::MsUntil(term, "\r\x1b", "Stopped", 10000);
-            printf("OK and Esc at once, to Stopped: %8.1f ms   (target 50 ms: %.2f of it; the record's flush,\n"
-                   "                                             the Esc delay and the rollback included)\n",
-                   ms, ms / 50);
+        const double mb = static_cast<double>(c.size) / 1e6;
+        if (!c.stop) {
+            const double ms = bench::MsUntil(term, "\r", "Saved", 600000);
+            printf("%-36s %8.1f MB/s (target 200 MB/s: %.2f of it)\n", c.name, mb / (ms / 1000),
+                   mb / (ms / 1000) / 200);
+            continue;
         }
+        term.write("\r");
+        term.pump(100);
+        const double ms = bench::MsUntil(term, "\x1b", "Stopped", 600000);
+        printf("%-36s %8.1f ms to \"Stopped\", every byte put back (target 50 ms for the stop: the Esc\n"
+               "%-36s delay and the putting back are in it)\n", c.name, ms, "");
     }
     return 0;
 }

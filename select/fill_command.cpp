@@ -17,6 +17,9 @@ constexpr int kCancelButton = 105;
 constexpr int kMostPatternBytes = 256;
 
 uint8_t pattern[kMostPatternBytes];
+// A fill of up to this many gigabytes at once.
+constexpr FileOffset kMostFillRuns = 4096;
+DosOverwriteRun fillRuns[kMostFillRuns];
 int patternLength = 0;
 bool hexPattern = true;
 
@@ -84,11 +87,17 @@ void FillCommand(HWND window) {
     const int chosen = DialogBox(editor.appInstance, "FILL", editor.mainWindow, proc);
     FreeProcInstance(proc);
     if (chosen != 1) return;
-    if (last - first + 1 > DOS_OVERWRITE_RUNS_MOST) {
-        MessageBox(window, "Too many bytes to write as one save: at most 7 MiB.", "Error", MB_OK | MB_ICONHAND);
+    // Runs of about a gigabyte, each a whole number of patterns long so
+    // that the pattern goes on from one to the next.
+    const FileOffset step = (FileOffset{1} << 30) - (FileOffset{1} << 30) % patternLength;
+    if ((last - first) / step >= kMostFillRuns) {
+        MessageBox(window, "The selection is too large to fill at once.", "Fill", MB_OK | MB_ICONHAND);
         return;
     }
-    const DosOverwriteRun run = {first, static_cast<uint32_t>(last - first + 1), pattern, nullptr,
-                                 static_cast<uint32_t>(patternLength)};
-    ChangeManyBytes(&run, 1);
+    unsigned count = 0;
+    for (FileOffset at = first; at <= last; at += step) {
+        const FileOffset length = last - at + 1 < step ? last - at + 1 : step;
+        fillRuns[count++] = {at, static_cast<uint32_t>(length), pattern, nullptr, static_cast<uint32_t>(patternLength)};
+    }
+    ChangeManyBytes(fillRuns, count);
 }

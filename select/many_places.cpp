@@ -67,19 +67,16 @@ bool ChangeManyBytes(const DosOverwriteRun* runs, unsigned count) {
     }
     FileOffset bytes = 0;
     for (unsigned k = 0; k < count; ++k) bytes += runs[k].count;
-    if (bytes > DOS_OVERWRITE_RUNS_MOST) {
-        MessageBox(editor.mainWindow, "Too many bytes to write as one save: at most 7 MiB.", "Error",
-                   MB_OK | MB_ICONHAND);
-        return false;
-    }
     // The window's own edits are saved or dropped first, as before any move.
     CommitWindow();
-    char question[96], written[32], places[32];
+    char question[160], written[32], places[32];
     FormatThousands(written, sizeof written, static_cast<uint64_t>(bytes));
     const FileOffset runsSeen = Places(runs, count);
     FormatThousands(places, sizeof places, static_cast<uint64_t>(runsSeen));
-    snprintf(question, sizeof question, "Write %s %s in %s %s?", written, bytes == 1 ? "byte" : "bytes", places,
-             runsSeen == 1 ? "place" : "places");
+    // More than one journal record holds cannot be undone later: said first.
+    snprintf(question, sizeof question, "Write %s %s in %s %s?%s", written, bytes == 1 ? "byte" : "bytes", places,
+             runsSeen == 1 ? "place" : "places",
+             bytes > DOS_OVERWRITE_RUNS_MOST ? "\nIt is too large to be undone later." : "");
     if (MessageBox(editor.mainWindow, question, "Confirmation", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return false;
     const int result = dos_overwrite_runs(editor.fileHandle, runs, count, editor.fileSize, ShowProgress, nullptr);
     UpdateTitle();

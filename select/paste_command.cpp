@@ -32,7 +32,7 @@ int64_t BytesOfText(const char* text, size_t length, const uint8_t** bytes, HGLO
         Say(reason);
         return -1;
     }
-    if (count == 0 || count > DOS_OVERWRITE_RUNS_MOST) return count;   // refused by the caller
+    if (count == 0) return count;
     *block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(count));
     uint8_t* out = *block ? static_cast<uint8_t*>(GlobalLock(*block)) : nullptr;
     if (!out) {
@@ -70,10 +70,6 @@ void PasteBytes(HWND window, const uint8_t* bytes, int64_t count) {
         snprintf(question, sizeof question, "Only %s of %s bytes fit. Paste %s?", fit, all, fit);
         if (MessageBox(window, question, "Paste", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
         count = room;
-    }
-    if (count > DOS_OVERWRITE_RUNS_MOST) {
-        MessageBox(window, "Too many bytes to paste: at most 7 MiB.", "Paste", MB_OK | MB_ICONHAND);
-        return;
     }
     const FileOffset at = editor.cursor;
     const DosOverwriteRun run = {at, static_cast<uint32_t>(count), bytes, nullptr, static_cast<uint32_t>(count)};

@@ -141,6 +141,63 @@ int dos_overwrite(int handle, int64_t offset, const void* original, const void* 
     return journaled ? DOS_OVERWRITE_DONE : DOS_OVERWRITE_DONE_UNJOURNALED;
 }
 
+namespace {
+
+uint8_t RunByte(const DosOverwriteRun& run, uint32_t i, uint8_t now) {
+    const uint32_t p = i % run.period;
+    const uint8_t keep = run.keep ? run.keep[p] : 0;
+    return static_cast<uint8_t>((now & keep) | (run.pattern[p] & ~keep));
+}
+
+// Runs too large for a journal record: written piece by piece with the
+// bytes before kept aside, in a file of this process's alone that goes with
+// it, so that a stop or a failed write still puts every byte back.  Such a
+// save cannot be taken back later.
+int OverwriteRunsAside(int fd, const DosOverwriteRun* runs, unsigned runCount, int64_t total,
+                       DosOverwriteProgress progress, void* context) {
+    constexpr size_t kPiece = 1 << 20;
+    FILE* aside = tmpfile();
+    if (!aside) return DOS_OVERWRITE_FAILED;
+    std::vector<uint8_t> before(kPiece), after(kPiece);
+    struct Piece {
+        uint64_t offset;
+        size_t count;
+    };
+    std::vector<Piece> pieces;
+    int64_t done = 0;
+    bool failed = false, stopped = false;
+    for (unsigned k = 0; k < runCount && !failed && !stopped; ++k) {
+        const DosOverwriteRun& run = runs[k];
+        for (uint32_t at = 0; at < run.count && !failed && !stopped; at += kPiece) {
+            const size_t count = std::min<size_t>(kPiece, run.count - at);
+            const uint64_t offset = uint64_t(run.offset) + at;
+            if (!ReadRange(fd, offset, before.data(), count) || fwrite(before.data(), 1, count, aside) != count) {
+                failed = true;
+                break;
+            }
+            for (size_t i = 0; i < count; ++i) after[i] = RunByte(run, static_cast<uint32_t>(at + i), before[i]);
+            pieces.push_back({offset, count});   // before its write: a write cut short is put back too
+            failed = !WriteExactly(fd, after.data(), count, offset);
+            done += static_cast<int64_t>(count);
+            stopped = !failed && progress && progress(context, done, total) != 0 && done < total;
+        }
+    }
+    if (!failed && !stopped && FlushData(fd)) {
+        fclose(aside);
+        return DOS_OVERWRITE_DONE_UNJOURNALED;
+    }
+    bool restored = fflush(aside) == 0 && fseek(aside, 0, SEEK_SET) == 0;
+    for (const Piece& piece : pieces) {
+        restored = restored && fread(before.data(), 1, piece.count, aside) == piece.count &&
+                   WriteExactly(fd, before.data(), piece.count, piece.offset);
+    }
+    restored = FlushData(fd) && restored;
+    fclose(aside);
+    return stopped && restored ? DOS_OVERWRITE_STOPPED : DOS_OVERWRITE_FAILED;
+}
+
+}  // namespace
+
 int dos_overwrite_runs(int handle, const DosOverwriteRun* runs, unsigned runCount, int64_t expectedLength,
                        DosOverwriteProgress progress, void* context) {
     std::lock_guard guard(DosLock());
@@ -149,14 +206,18 @@ int dos_overwrite_runs(int handle, const DosOverwriteRun* runs, unsigned runCoun
     journal::FileIdentity file;
     uint64_t spanned = 0;
     for (unsigned k = 0; k < runCount; ++k) spanned += runs[k].count;
-    if (!HandleFile(handle, fd, path) || expectedLength < 0 || !runs || spanned > DOS_OVERWRITE_RUNS_MOST ||
-        !journal::IdentityOf(fd, path, file))
+    if (!HandleFile(handle, fd, path) || expectedLength < 0 || !runs || !journal::IdentityOf(fd, path, file))
         return DOS_OVERWRITE_FAILED;
     for (unsigned k = 0; k < runCount; ++k)
         if (runs[k].offset < 0 || !runs[k].pattern || runs[k].period == 0 ||
             !StillTheFileNamed(fd, path, uint64_t(expectedLength), uint64_t(runs[k].offset), runs[k].count))
             return DOS_OVERWRITE_FAILED;
     journal::JournalLock lock(file, true, true);
+    if (spanned > DOS_OVERWRITE_RUNS_MOST) {
+        for (unsigned k = 0; k < runCount; ++k)
+            if (!ReserveRange(fd, uint64_t(runs[k].offset), runs[k].count)) return DOS_OVERWRITE_FAILED;
+        return OverwriteRunsAside(fd, runs, runCount, static_cast<int64_t>(spanned), progress, context);
+    }
 
     // The bytes before, read under the lock, and after; runs that change
     // nothing are left out of the record.
@@ -170,11 +231,7 @@ int dos_overwrite_runs(int handle, const DosOverwriteRun* runs, unsigned runCoun
         range.before.resize(run.count);
         if (!ReadRange(fd, range.offset, range.before.data(), run.count)) return DOS_OVERWRITE_FAILED;
         range.after.resize(run.count);
-        for (uint32_t i = 0; i < run.count; ++i) {
-            const uint32_t p = i % run.period;
-            const uint8_t keep = run.keep ? run.keep[p] : 0;
-            range.after[i] = static_cast<uint8_t>((range.before[i] & keep) | (run.pattern[p] & ~keep));
-        }
+        for (uint32_t i = 0; i < run.count; ++i) range.after[i] = RunByte(run, i, range.before[i]);
         if (range.after == range.before) continue;
         if (!ReserveRange(fd, range.offset, run.count)) return DOS_OVERWRITE_FAILED;
         record.ranges.push_back(std::move(range));

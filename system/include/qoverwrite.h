@@ -26,7 +26,10 @@ int dos_overwrite(int handle, int64_t offset, const void* original, const void* 
                   int64_t expectedLength, void* merged);
 
 // An overwrite of many runs at once, recorded as one save: one record in
-// the journal, one mark, so that one undo takes all of it back.  Run k's
+// the journal, one mark, so that one undo takes all of it back.  Runs that
+// span more than DOS_OVERWRITE_RUNS_MOST bytes are more than a record holds:
+// they are written with their bytes before kept aside only while the write
+// runs (DOS_OVERWRITE_DONE_UNJOURNALED: no undo later).  Run k's
 // count bytes from its offset become its pattern repeated from the run's
 // first byte; where a bit of `keep` (same period, or null) is set, that bit
 // keeps what the file holds.  Runs lie apart, in file order.
@@ -38,11 +41,12 @@ struct DosOverwriteRun {
     uint32_t period;
 };
 // Asked between pieces of the write with the bytes written so far: an
-// answer other than 0 stops it, and everything it wrote is put back.
+// answer other than 0 stops it, and everything it wrote is put back (also
+// when a write fails).
 typedef int (*DosOverwriteProgress)(void* context, int64_t done, int64_t total);
 #define DOS_OVERWRITE_STOPPED 2          // stopped by the caller: the file is as it was
-// The most bytes the runs of one such overwrite may span, so that their
-// bytes before and after fit one journal record.
+// The most bytes the runs of one overwrite may span for their bytes before
+// and after to fit one journal record.
 #define DOS_OVERWRITE_RUNS_MOST (7 << 20)
 int dos_overwrite_runs(int handle, const struct DosOverwriteRun* runs, unsigned runCount, int64_t expectedLength,
                        DosOverwriteProgress progress, void* context);

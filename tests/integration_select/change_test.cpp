@@ -174,6 +174,21 @@ TEST_F(Change, EscStopsALargeFillAndTheFileIsAsItWas) {
     EXPECT_EQ(ReadHost("a.bin"), original);
 }
 
+// Beyond what one journal record holds the question says so first.
+TEST_F(Change, AFillTooLargeForTheJournalSaysItCannotBeUndone) {
+    const size_t size = (7 << 20) + 100;
+    Start({MakeFile("a.bin", Pattern(size))});
+    ToggleMode();
+    Key('A', 0x01, ModCtrl);   // select all
+    FillDialog("00 ff", true);
+    ASSERT_TRUE(OnScreen("It is too large to be undone later.")) << ScreenText();
+    Enter();
+    EXPECT_EQ(Message().substr(0, 18), "Saved without undo");
+    const std::vector<uint8_t> bytes = ReadHost("a.bin");
+    ASSERT_EQ(bytes.size(), size);
+    for (size_t i = 0; i < size; i += 4099) EXPECT_EQ(bytes[i], i % 2 ? 0xff : 0x00) << i;
+}
+
 TEST_F(Change, ReplaceAllIsOneSaveAndReplaceKeepsWildcardBytes) {
     std::vector<uint8_t> original = Pattern(60000);
     for (int at : {100, 20000, 20003, 50000}) {

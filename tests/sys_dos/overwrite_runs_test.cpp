@@ -6,11 +6,14 @@
 
 #include <random>
 
+#include "dos/range_write.h"
 #include "dos_fixture.h"
 #include "runtime/journal_commands.h"
 #include "support/test_files.h"
 
 namespace {
+
+int faultCalls = 0;   // writes seen by the fault hook
 
 class OverwriteRuns : public DosTest {
 protected:
@@ -77,7 +80,7 @@ TEST_F(OverwriteRuns, AStopPartWayPutsEveryByteBackAndLeavesNothingToUndo) {
     EXPECT_EQ(Undo(), 1);
 }
 
-TEST_F(OverwriteRuns, RefusedBeyondTheFileOrTheJournalsSize) {
+TEST_F(OverwriteRuns, RefusedBeyondTheFileOrForAnotherLength) {
     Open(qtest::CountingBytes(1000));
     const uint8_t zero = 0;
     const DosOverwriteRun past[] = {{990, 20, &zero, nullptr, 1}};
@@ -109,6 +112,32 @@ protected:
     }
 };
 
+// More than a record holds: written without one, and a stop or a failed
+// write still puts every byte back.
+TEST_F(ManyOverwriteRuns, RunsBeyondARecordAreWrittenWithoutUndoOrPutBackWhole) {
+    const int64_t size = int64_t(DOS_OVERWRITE_RUNS_MOST) + (3 << 20);
+    const std::vector<uint8_t> original = qtest::CountingBytes(size_t(size));
+    Open(original);
+    const uint8_t ab[] = {'a', 'b'};
+    const DosOverwriteRun runs[] = {{5, DOS_OVERWRITE_RUNS_MOST, ab, nullptr, 2}, {size - 7, 7, ab, nullptr, 2}};
+    int calls = 0;
+    auto stopAtThird = [](void* context, int64_t, int64_t) { return ++*static_cast<int*>(context) == 3 ? 1 : 0; };
+    EXPECT_EQ(dos_overwrite_runs(handle, runs, 2, size, stopAtThird, &calls), DOS_OVERWRITE_STOPPED);
+    EXPECT_EQ(qtest::ReadHostFile(path), original);
+
+    qsys::dos::ioFault = [](bool isFlush) { return isFlush ? 0 : (++faultCalls == 4 ? qsys::dos::kShortWrite : 0); };
+    EXPECT_EQ(dos_overwrite_runs(handle, runs, 2, size, nullptr, nullptr), DOS_OVERWRITE_FAILED);
+    qsys::dos::ioFault = nullptr;
+    EXPECT_EQ(qtest::ReadHostFile(path), original);
+
+    EXPECT_EQ(dos_overwrite_runs(handle, runs, 2, size, nullptr, nullptr), DOS_OVERWRITE_DONE_UNJOURNALED);
+    std::vector<uint8_t> expected = original;
+    for (int64_t i = 0; i < DOS_OVERWRITE_RUNS_MOST; ++i) expected[size_t(5 + i)] = ab[i % 2];
+    for (int i = 0; i < 7; ++i) expected[size_t(size - 7 + i)] = ab[i % 2];
+    EXPECT_EQ(qtest::ReadHostFile(path), expected);
+    EXPECT_EQ(qtest::ReadHostFile(path).size(), size_t(size));
+}
+
 TEST_F(ManyOverwriteRuns, ManyRandomOverwritesKeepTheLengthAndTouchOnlyTheirRuns) {
     std::vector<uint8_t> model = qtest::CountingBytes(50000);
     Open(model);
@@ -137,7 +166,9 @@ TEST_F(ManyOverwriteRuns, ManyRandomOverwritesKeepTheLengthAndTouchOnlyTheirRuns
                 const uint8_t kept = runs[k].keep ? runs[k].keep[i % period] : 0;
                 b = static_cast<uint8_t>((b & kept) | (pattern[i % period] & ~kept));
             }
-        if (round % 1000 == 0) ASSERT_EQ(qtest::ReadHostFile(path), model) << round;
+        if (round % 1000 == 0) {
+            ASSERT_EQ(qtest::ReadHostFile(path), model) << round;
+        }
     }
     EXPECT_EQ(qtest::ReadHostFile(path), model);
     EXPECT_EQ(qtest::ReadHostFile(path).size(), 50000u);
