@@ -43,7 +43,9 @@ void OnChar(HWND window, WPARAM wParam, LPARAM) {
 // Client coordinates are signed: a point outside the window is negative.
 int16_t PointX(LPARAM lParam) { return static_cast<int16_t>(LOWORD(lParam)); }
 int16_t PointY(LPARAM lParam) { return static_cast<int16_t>(HIWORD(lParam)); }
-void OnLButtonDown(HWND window, WPARAM, LPARAM lParam) { SelectionMouseDown(window, PointX(lParam), PointY(lParam)); }
+void OnLButtonDown(HWND window, WPARAM wParam, LPARAM lParam) {
+    SelectionMouseDown(window, PointX(lParam), PointY(lParam), (wParam & MK_SHIFT) != 0);
+}
 void OnMouseMove(HWND window, WPARAM, LPARAM lParam) { SelectionMouseMove(window, PointX(lParam), PointY(lParam)); }
 // A drag has put the cursor at its far end already; a click places it.
 void OnLButtonUp(HWND window, WPARAM, LPARAM lParam) {

@@ -127,12 +127,17 @@ bool ExtendSelectionByKey(HWND window, uint16_t vk, bool control) {
     return true;
 }
 
-void SelectionMouseDown(HWND window, int x, int y) {
+void SelectionMouseDown(HWND window, int x, int y, bool shift) {
     if (editor.searchRunning || y < editor.charHeight) return;   // the status row holds no byte
     FileOffset at;
     if (!ByteAtPoint(x, y, &at)) return;
+    // Shift keeps where the selection (or the cursor) began.
+    FileOffset anchor = at;
+    if (shift && editor.selectAnchor >= 0) anchor = editor.selectAnchor;
+    else if (shift && HasCursor()) anchor = editor.cursor;
     ClearSelection(window);
-    editor.selectAnchor = editor.selectEnd = at;
+    editor.selectAnchor = editor.selectEnd = anchor;
+    DragTo(window, at);
     editor.selectDragging = 1;
     SetCapture(window);
 }

@@ -19,8 +19,9 @@ bool ExtendSelectionByKey(HWND window, uint16_t vk, bool control);
 // The mouse over the client area: a press on a byte starts a drag, a move
 // with the button held takes the selection's far end along (a drag past
 // the top or the bottom of the page scrolls, by a timer), a release ends it.
-// A press and release on one byte selects nothing: the click clears.
-void SelectionMouseDown(HWND window, int x, int y);
+// A press and release on one byte selects nothing: the click clears.  With
+// Shift the press extends the selection, or selects from the cursor.
+void SelectionMouseDown(HWND window, int x, int y, bool shift);
 void SelectionMouseMove(HWND window, int x, int y);
 // True when the release ended a drag that selected more than one byte.
 bool SelectionMouseUp(HWND window, int x, int y);

@@ -93,6 +93,25 @@ TEST_F(DragSelection, ADragSelectsAndAClickClears) {
     EXPECT_EQ(editor.selectAnchor, -1);
 }
 
+TEST_F(DragSelection, AShiftClickExtendsTheSelectionOrSelectsFromTheCursor) {
+    Start({MakeFile("a.bin", Pattern(1000))});
+    ToggleMode();   // the cursor on byte 0
+    driver().pushClick(10 + 3 * 4, kFirstHexRow + 1, 0);
+    Idle();
+    EXPECT_EQ(Selected(), std::make_pair(FileOffset{-1}, FileOffset{-1})) << "a plain click selects nothing";
+    InputEvent press;
+    press.type = InputEvent::Type::MouseDown;
+    press.x = 10 + 3 * 2;
+    press.y = kFirstHexRow + 3;
+    press.mods = ModShift;
+    driver().push(press);
+    press.type = InputEvent::Type::MouseUp;
+    driver().push(press);
+    Idle();
+    EXPECT_EQ(Selected(), std::make_pair(FileOffset{20}, FileOffset{50}));
+    EXPECT_EQ(editor.cursor, 50);
+}
+
 TEST_F(DragSelection, ADragInEditModeTakesTheCursorAlong) {
     Start({MakeFile("a.bin", Pattern(1000))});
     ToggleMode();
