@@ -67,7 +67,7 @@ void LargeTerminal(const std::vector<std::string>& env) {
         return;
     }
     std::string file = bench::MakeFile("peers_1m.bin", 1 << 20);
-    const int runs = 5, downs = 100;
+    const int runs = 9, downs = 100;
     const char* programs[] = {QUILLON_BINARY, kHexedit, kHexer};
     std::vector<double> cpu[3], peak[3];
     for (int i = 0; i < runs; ++i) {

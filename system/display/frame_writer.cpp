@@ -365,6 +365,7 @@ void FrameWriter::scrollIfWorth(const Screen& next, int rowEnd, std::string& out
     // What the shift gains, row by row, and cell by cell in the columns
     // that changed.
     rowGains_.assign(h, 0);
+    movedAlike_.assign(static_cast<size_t>(h), 0);
     gains_.clear();
     gainsAt_.resize(static_cast<size_t>(h));
     int from = std::max(0, -shift), to = std::min(h, h - shift);
@@ -440,10 +441,13 @@ void FrameWriter::scrollIfWorth(const Screen& next, int rowEnd, std::string& out
         for (int y = bottom; y >= top + n; --y) moveRow(y, y - n);
         for (int y = top; y < top + n; ++y) blankRow(y);
     }
-    // The columns the scroll moved differ from what was shown there.
+    // The columns the scroll moved differ from what was shown there, but in
+    // a row found alike the moved one in just those columns.
     for (int y = top; y <= bottom; ++y) {
         Columns& c = changed_[static_cast<size_t>(y)];
-        c = c.empty() ? Columns{left, right + 1} : Columns{std::min(c.left, left), std::max(c.right, right + 1)};
+        bool moved = y >= rows.first && y <= rows.last;
+        if (moved && movedAlike_[static_cast<size_t>(y)] && c.left == left && c.right == right + 1) c = Columns{};
+        else c = c.empty() ? Columns{left, right + 1} : Columns{std::min(c.left, left), std::max(c.right, right + 1)};
     }
     // The rows blanked in the pen their text needs are written while it is set.
     if (blanked.attr != kUnknownAttr)
@@ -465,7 +469,14 @@ int FrameWriter::rowGain(const Screen& next, int y, int shift) {
     int sum = 0;
     if (std::memcmp(static_cast<const void*>(want + c.left), static_cast<const void*>(moved + c.left),
                     sizeof(Cell) * static_cast<size_t>(c.right - c.left)) == 0) {
-        // The row is the moved one (as rows of a scroll are): one comparison a cell.
+        // The row is the moved one, as rows of a scroll are: after the scroll
+        // it is as shown in these columns.  Where a draw changed part of the
+        // row, each of its cells is taken to gain.
+        movedAlike_[static_cast<size_t>(y)] = 1;
+        if (c.left > 0 || c.right < next.width()) {
+            std::fill(gain + c.left, gain + c.right, int8_t{1});
+            return c.right - c.left;
+        }
         for (int x = c.left; x < c.right; ++x) {
             gain[x] = static_cast<int8_t>(1 - same(want[x], stay[x]));
             sum += gain[x];

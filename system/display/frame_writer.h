@@ -103,6 +103,7 @@ private:
     std::vector<std::pair<uint64_t, int>> byHash_;   // shown rows by signature
     std::vector<int8_t> gains_;        // what each changed cell gains from a scroll
     std::vector<size_t> gainsAt_;      // where each row's gains start in gains_
+    std::vector<uint8_t> movedAlike_;  // the row is the moved one in its changed columns
 };
 
 }  // namespace qsys::display
