@@ -104,17 +104,20 @@ char32_t printable(char32_t c, bool utf8) {
     return utf8 ? c : U'?';
 }
 
-// A row's signature from its first cells and a sample of at most 32 of the
-// others: it only proposes scrolls, the cells themselves decide.
+// A row's signature from its first 64 cells and a sample of 8 of the
+// others: it only proposes scrolls, the cells themselves decide.  Few of
+// the cells it reads are far apart, since each such cell costs a read from
+// memory once the rows have left the cache.
 uint64_t rowHash(const Screen& s, int y) {
     const int w = s.width();
-    const int step = std::max(1, (w - 16 + 31) / 32);
+    constexpr int kWhole = 64, kSampled = 8;
     uint64_t h = 1469598103934665603ULL;
     auto mix = [&](const Cell& c) {
         h = (h ^ (c.ch * 0x9E3779B1u + c.fg * 0x85EBCA77u + (c.bg ^ uint32_t(c.attr) << 24))) * 1099511628211ULL;
     };
-    for (int x = 0; x < std::min(w, 16); ++x) mix(s.at(x, y));
-    for (int x = 16; x < w; x += step) mix(s.at(x, y));
+    for (int x = 0; x < std::min(w, kWhole); ++x) mix(s.at(x, y));
+    const int step = std::max(1, (w - kWhole + kSampled - 1) / kSampled);
+    for (int x = kWhole; x < w; x += step) mix(s.at(x, y));
     return h;
 }
 
