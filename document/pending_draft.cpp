@@ -16,7 +16,10 @@ void NoteChangedByte(uint16_t index) {
 void WriteDraft() {
     if (editor.draftTimerSet) KillTimer(editor.mainWindow, kDraftTimer);
     editor.draftTimerSet = 0;
-    dos_draft_write();
+    // Another run on the same file may keep the draft for now: try again
+    // in a second, so that these edits are kept once it has gone.
+    if (dos_draft_write() == 1)
+        editor.draftTimerSet = SetTimer(editor.mainWindow, kDraftTimer, 1000, nullptr) != 0;
 }
 
 void DropDraft() {

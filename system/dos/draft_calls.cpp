@@ -54,6 +54,7 @@ volatile sig_atomic_t g_fd = -1;
 struct Draft {
     bool begun = false;
     bool changed = false;   // since last written
+    bool keptElsewhere = false;   // another run on the file holds its draft
     journal::FileIdentity file;
     std::string name;
     std::unique_ptr<journal::StateDirectory> directory;
@@ -123,7 +124,8 @@ bool OpenDraftFile() {
     if (!d.directory) d.directory = std::make_unique<journal::StateDirectory>(true);
     std::string problem;
     const int fd = d.directory->openFile(d.name, O_RDWR | O_CREAT, problem);
-    if (fd >= 0 && !LockDraft(fd, F_WRLCK)) {
+    d.keptElsewhere = fd >= 0 && !LockDraft(fd, F_WRLCK);
+    if (d.keptElsewhere) {
         close(fd);
         return false;
     }
@@ -227,7 +229,10 @@ void dos_draft_put(int64_t offset, uint8_t value, uint8_t onDisk) {
             g_count = static_cast<sig_atomic_t>(last);
         }
     } else if (value != onDisk && static_cast<size_t>(g_count) < kCapacity) {
-        if (!OpenDraftFile()) return;
+        // The file is opened here so that a signal handler finds it open;
+        // while another run keeps it the byte is remembered all the same,
+        // for the first write that can be made.
+        OpenDraftFile();
         uint8_t* entry = Entry(static_cast<size_t>(g_count));
         Put(entry, static_cast<uint64_t>(offset), 8);
         entry[8] = value;
@@ -249,7 +254,8 @@ int dos_draft_write(void) {
         dos_draft_drop();
         return 0;
     }
-    if (!OpenDraftFile() || !WriteSealed(g_fd)) return -1;
+    if (!OpenDraftFile()) return d.keptElsewhere ? 1 : -1;
+    if (!WriteSealed(g_fd)) return -1;
     d.changed = false;
     return 0;
 }

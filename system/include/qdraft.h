@@ -16,7 +16,8 @@ void dos_draft_begin(int handle);
 // kept, or forgotten when the two are equal.  Nothing is written yet.
 void dos_draft_put(int64_t offset, uint8_t value, uint8_t onDisk);
 // Writes the draft to the disk and flushes it, when it changed since it
-// was last written.  0, or -1 when it could not be written.
+// was last written.  0; 1 when another run on the same file keeps its
+// draft for now (worth trying again later); -1 when it could not be written.
 int dos_draft_write(void);
 // The same, from a signal handler: it writes what is in memory, whatever
 // the main line was doing, and uses only calls safe in a handler.

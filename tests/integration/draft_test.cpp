@@ -1,7 +1,9 @@
 // Edits pending when the program ends without a save are kept in a draft
 // and offered back at the next opening, never written into the file
 // without the save question; a save or an explicit discard drops them.
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -133,6 +135,45 @@ TEST_F(Drafts, DiscardingOnTheSaveQuestionDropsThem) {
     Key(VK_BACK, 8);
     Idle();
     EXPECT_TRUE(Drafted().empty());
+    Quit();
+    EXPECT_EQ(ReadHost("a.bin"), original);
+}
+
+// A second run on the file while the first still keeps its draft: what it
+// types is kept as soon as the first run has gone, not lost.
+TEST_F(Drafts, ARunThatCouldNotKeepItsDraftKeepsItOnceItCan) {
+    TypeAndDie();   // the draft is on disk; a run holding it stands for one still editing
+    const std::vector<std::string> drafted = Drafted();
+    ASSERT_EQ(drafted.size(), 1u);
+    session.reset();
+    pid_t child = fork();
+    if (child == 0) {
+        int held = open(drafted[0].c_str(), O_RDWR);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        if (held < 0 || fcntl(held, F_OFD_SETLK, &whole) != 0) _exit(2);
+        Start({name});
+        if (OnScreen("Unsaved changes")) _exit(3);   // still that run's own
+        ToggleMode();
+        ClickCell(10 + 3 * 5, kFirstHexRow + 4);   // byte 0x45
+        driver().setAutoClock(false);
+        Type("ee");
+        driver().advanceClock(1000);   // the draft's write finds it kept
+        Idle();
+        close(held);   // the first run ends
+        driver().advanceClock(1000);
+        Idle();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    Start({name});
+    ASSERT_TRUE(OnScreen("Unsaved changes to 1 byte from")) << ScreenText();
+    Enter();
+    EXPECT_EQ(editor.cursor, 0x45);
+    EXPECT_EQ(HexOf(Row(kFirstHexRow + 4)).substr(0, 27), "00000040  40 41 42 43 44 ee") << ScreenText();
     Quit();
     EXPECT_EQ(ReadHost("a.bin"), original);
 }

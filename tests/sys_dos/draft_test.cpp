@@ -3,6 +3,8 @@
 // offered as one left behind.
 #include <qdraft.h>
 
+#include <filesystem>
+
 #include "dos_fixture.h"
 #include "support/test_files.h"
 
@@ -63,6 +65,45 @@ TEST_F(Draft, ADraftAnotherRunKeepsIsNotOffered) {
     dos_draft_discard(other);
     dos_close(other);
     dos_close(editing);
+}
+
+// Two runs editing one file: while the first keeps the draft, the second
+// cannot write its own, but it must still remember every byte it changed,
+// so that its draft is whole once it can be written.
+TEST_F(Draft, BytesChangedWhileAnotherRunKeepsTheDraftAreKept) {
+    int first = Open();
+    dos_draft_begin(first);
+    dos_draft_put(1, 0x11, original[1]);
+    ASSERT_EQ(dos_draft_write(), 0);
+    dos_draft_begin(-1);   // that run's draft stays on disk
+    std::string path;
+    for (const auto& entry : std::filesystem::directory_iterator(Host("state/quillon")))
+        if (entry.path().extension() == ".draft") path = entry.path();
+    ASSERT_FALSE(path.empty());
+    int held = open(path.c_str(), O_RDWR);   // the first run, still editing, holds it
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(held, F_OFD_SETLK, &whole), 0);
+
+    int second = Open();
+    dos_draft_begin(second);
+    dos_draft_put(10, 0xA0, original[10]);
+    dos_draft_put(11, 0xA1, original[11]);
+    EXPECT_EQ(dos_draft_write(), 1) << "the first run keeps the draft: later";
+    close(held);   // the first run ends
+    dos_draft_put(12, 0xA2, original[12]);
+    ASSERT_EQ(dos_draft_write(), 0);
+    dos_draft_begin(-1);
+
+    DosDraft draft = {};
+    ASSERT_EQ(dos_draft_found(second, &draft), 1);
+    EXPECT_EQ(draft.count, 3u);
+    EXPECT_EQ(draft.first, 10);
+    EXPECT_EQ(draft.last, 12);
+    dos_draft_discard(second);
+    dos_close(second);
+    dos_close(first);
 }
 
 }  // namespace
