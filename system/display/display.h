@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -85,8 +86,8 @@ public:
         Run& run = runs_[static_cast<size_t>(y)];
         if (left < run.right && right > run.left) run.right = run.left;
         RowChange& row = rows_[static_cast<size_t>(y)];
-        if (row.version <= sealed_) {
-            row = RowChange{++lastVersion_, row.version, left, right};
+        if (row.version <= sealed_.load(std::memory_order_relaxed)) {
+            row = RowChange{NewVersion(), row.version, left, right};
         } else {
             row.left = std::min(row.left, left);
             row.right = std::max(row.right, right);
@@ -107,7 +108,7 @@ public:
     const RowChange& rowChange(int y) const { return rows_[static_cast<size_t>(y)]; }
     // The cells of every version given out so far stay as they are: a change
     // gives its row a new version.
-    static void seal() { sealed_ = lastVersion_; }
+    static void seal() { sealed_.store(lastVersion_.load(std::memory_order_relaxed), std::memory_order_relaxed); }
 
 private:
     void newVersions();
@@ -123,8 +124,10 @@ private:
         Cell cell{};
     };
     std::vector<Run> runs_;
-    static inline uint64_t lastVersion_ = 0;
-    static inline uint64_t sealed_ = 0;
+    // Shared by every screen, whichever thread makes or copies one.
+    static uint64_t NewVersion() { return lastVersion_.fetch_add(1, std::memory_order_relaxed) + 1; }
+    static inline std::atomic<uint64_t> lastVersion_{0};
+    static inline std::atomic<uint64_t> sealed_{0};
 };
 
 struct CursorState {

@@ -44,7 +44,7 @@ Screen& Screen::operator=(const Screen& other) {
 // Rows no version names yet: compared whole.
 void Screen::newVersions() {
     rows_.assign(static_cast<size_t>(height_), RowChange{});
-    for (RowChange& row : rows_) row = RowChange{++lastVersion_, 0, 0, width_};
+    for (RowChange& row : rows_) row = RowChange{NewVersion(), 0, 0, width_};
     runs_.assign(static_cast<size_t>(height_), Run{});
 }
 
