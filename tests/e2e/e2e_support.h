@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,22 +16,27 @@
 
 namespace e2e {
 
-// A path in the temporary directory for this test process; whatever is made
-// there is removed when the process ends.
+// A path in a directory of this test process's own, made under the
+// temporary directory with a name no other process has (a process id may
+// be one a killed run left behind); the directory and everything in it are
+// removed when the process ends.
 inline std::string TempPath(const std::string& name) {
-    static std::vector<std::string> made;
-    static const bool cleanUp = [] {
+    // Never destroyed: the removal at exit may run after static destructors.
+    static const std::string* const base = [] {
+        std::string dir = ::testing::TempDir();
+        if (!dir.empty() && dir.back() != '/') dir += '/';
+        auto* made = new std::string(dir + "quillon_e2e_XXXXXX");
+        if (!::mkdtemp(made->data())) {
+            std::fprintf(stderr, "cannot make a directory like %s\n", made->c_str());
+            std::abort();
+        }
         std::atexit([] {
             std::error_code ignored;
-            for (const std::string& path : made) std::filesystem::remove_all(path, ignored);
+            std::filesystem::remove_all(*base, ignored);
         });
-        return true;
+        return made;
     }();
-    (void)cleanUp;
-    std::string dir = ::testing::TempDir();
-    if (!dir.empty() && dir.back() != '/') dir += '/';
-    made.push_back(dir + "quillon_e2e_" + std::to_string(::getpid()) + "_" + name);
-    return made.back();
+    return *base + "/" + name;
 }
 
 // A file holding `bytes`.
