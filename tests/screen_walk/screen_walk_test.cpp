@@ -69,9 +69,12 @@ std::string Difference(const Shown& frames, const Shown& repaint) {
     return "";
 }
 
-// Reads the program's output until it has nothing left to do, having slept
-// more than sleptBefore times (it has seen what was sent after that count).
+// Reads the program's output until it has read everything sent to it and
+// has nothing left to do, having slept more than sleptBefore times (it has
+// seen what was sent after that count).  Input still on its way would be
+// handled after the look, its frame held back by the stop.
 bool WaitUntilIdle(PtyTerminal& term, uint64_t sleptBefore, int timeoutMs = 10000) {
+    if (!term.waitInputTaken(timeoutMs)) return false;
     for (int waited = 0; waited < timeoutMs; waited += 2) {
         term.settle(2, timeoutMs);
         if (term.exited()) return false;

@@ -154,8 +154,35 @@ void PtyTerminal::write(const std::string& bytes) {
 
 void PtyTerminal::click(int x, int y, int button) {
     std::string at = std::to_string(button) + ";" + std::to_string(x + 1) + ";" + std::to_string(y + 1);
-    write("\x1b[<" + at + "M");
-    write("\x1b[<" + at + "m");
+    // One write: a release that came apart from its press could reach the
+    // program after a look that found it idle.
+    write("\x1b[<" + at + "M" + "\x1b[<" + at + "m");
+}
+
+// What the program has not read yet waits on the terminal's other side.  A
+// poll there also hands over bytes the kernel still holds on their way, so
+// "nothing to read" means the program took them all.
+bool PtyTerminal::waitInputTaken(int timeoutMs) {
+    if (master_ < 0 || exited_) return false;
+    char name[128];
+    if (ptsname_r(master_, name, sizeof name) != 0) return false;
+    // Opened for each look only: a descriptor kept open here would keep the
+    // terminal up after the program has gone.
+    int fd = open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    uint64_t until = nowMs() + static_cast<uint64_t>(timeoutMs);
+    bool taken = false;
+    for (;;) {
+        pollfd pfd{fd, POLLIN, 0};
+        if (poll(&pfd, 1, 0) == 0) {
+            taken = true;
+            break;
+        }
+        if (nowMs() >= until || exited_ || master_ < 0) break;
+        if (!readOnce(1)) poll(nullptr, 0, 1);
+    }
+    close(fd);
+    return taken;
 }
 
 // Reads what is there (waiting up to timeoutMs for the first bytes); false

@@ -56,6 +56,11 @@ public:
     void pageUp() { write("\x1b[5~"); }
     void pageDown() { write("\x1b[6~"); }
     void click(int x, int y, int button = 0);   // SGR press and release at a cell (0-based)
+    // Waits (reading output meanwhile) until the program has read every
+    // byte sent to it; true if it did within timeoutMs.  A key's effect may
+    // still be on its way, but nothing sent is left for the program to find
+    // later.
+    bool waitInputTaken(int timeoutMs = 5000);
 
     // Reads output for ms milliseconds (or until the child has gone).
     void pump(int ms);
