@@ -82,6 +82,16 @@ inline bool WaitForRowStart(qtest::PtyTerminal& term, int y, const std::string& 
     return true;
 }
 
+// Waits until the screen no longer shows the text: a frame may follow what
+// a key did (a file written) by a little.
+inline bool WaitWhileText(qtest::PtyTerminal& term, const std::string& text, int timeoutMs = 5000) {
+    for (int waited = 0; term.screenText().find(text) != std::string::npos; waited += 20) {
+        if (waited >= timeoutMs) return false;
+        term.pump(20);
+    }
+    return true;
+}
+
 // Waits until the file holds the bytes: a save flushes its journal and the
 // file to the disk after the question has gone from the screen, which on a
 // loaded machine may outlast a quiet terminal.
