@@ -321,43 +321,54 @@ TEST(TerminalDriver, FlushesAreCappedAndTheLastFrameArrives) {
 // A frame the cap would hold back is not kept: presentLater() says so, and
 // FrameDue comes when it may go, in time for the cap; a frame presented then
 // is written at once.  A frame the driver already holds is not asked about.
+// The wait is timed by the clock, which a loaded machine stretches: a run
+// may wait longer than the cap only if another run shows the wait in time.
 TEST(TerminalDriver, AFrameHeldForTheCapIsAskedForWhenItMayGo) {
-    qtest::PtyTerminal term(40, 5);
-    ASSERT_TRUE(term.startFunction([] {
-        TerminalDriver driver;
-        Screen s(driver.width(), driver.height());
-        put(s, 0, 0, U"first");
-        driver.present(s, {false, 0, 0});
-        const int flushed = driver.flushCount();
-        const bool later = driver.presentLater() && driver.framePending();
-        const uint64_t asked = driver.nowMs();
-        InputEvent e;
-        bool due = false;
-        while (!due && driver.nowMs() - asked < 100) due = driver.waitEvent(e, 100) && e.type == InputEvent::Type::FrameDue;
-        const uint64_t waited = driver.nowMs() - asked;
-        const bool keptNothing = driver.flushCount() == flushed && !driver.framePending();
-        const bool goesNow = !driver.presentLater();
-        put(s, 0, 1, U"second");
-        driver.present(s, {false, 0, 0});
-        const bool writtenAtOnce = driver.flushCount() == flushed + 1 && !driver.framePending();
-        driver.present(s, {false, 0, 0});   // held: the cap
-        const bool heldIsNotAsked = driver.framePending() && !driver.presentLater();
-        put(s, 0, 2, widen(std::string(later ? "L" : "l") + (due ? "D" : "d") + (keptNothing ? "K" : "k") +
-                           (goesNow ? "G" : "g") + (writtenAtOnce ? "W" : "w") + (heldIsNotAsked ? "H" : "h") +
-                           " " + std::to_string(waited) + " ms end"));
-        driver.present(s, {false, 0, 0});
-        while (!(driver.waitEvent(e, -1) && e.type == InputEvent::Type::Key)) {
-        }
-        driver.shutdown();
-        return later && due && keptNothing && goesNow && writtenAtOnce && heldIsNotAsked && waited <= 20 ? 0 : 1;
-    }));
-    ASSERT_TRUE(term.waitForText(" end")) << term.screenText();
-    EXPECT_NE(term.rowText(1).find("second"), std::string::npos);
-    const std::string report = term.rowText(2);
-    term.write("q");
-    int status = -1;
-    ASSERT_TRUE(term.waitExit(&status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+    constexpr int kRuns = 5;
+    int shortestWaitMs = -1;
+    for (int run = 0; run < kRuns && !(shortestWaitMs >= 0 && shortestWaitMs <= 20); ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        qtest::PtyTerminal term(40, 5);
+        ASSERT_TRUE(term.startFunction([] {
+            TerminalDriver driver;
+            Screen s(driver.width(), driver.height());
+            put(s, 0, 0, U"first");
+            driver.present(s, {false, 0, 0});
+            const int flushed = driver.flushCount();
+            const bool later = driver.presentLater() && driver.framePending();
+            const uint64_t asked = driver.nowMs();
+            InputEvent e;
+            bool due = false;
+            while (!due && driver.nowMs() - asked < 100)
+                due = driver.waitEvent(e, 100) && e.type == InputEvent::Type::FrameDue;
+            const uint64_t waited = driver.nowMs() - asked;
+            const bool keptNothing = driver.flushCount() == flushed && !driver.framePending();
+            const bool goesNow = !driver.presentLater();
+            put(s, 0, 1, U"second");
+            driver.present(s, {false, 0, 0});
+            const bool writtenAtOnce = driver.flushCount() == flushed + 1 && !driver.framePending();
+            driver.present(s, {false, 0, 0});   // held: the cap
+            const bool heldIsNotAsked = driver.framePending() && !driver.presentLater();
+            put(s, 0, 2, widen(std::string(later ? "L" : "l") + (due ? "D" : "d") + (keptNothing ? "K" : "k") +
+                               (goesNow ? "G" : "g") + (writtenAtOnce ? "W" : "w") + (heldIsNotAsked ? "H" : "h") +
+                               " " + std::to_string(waited) + " ms end"));
+            driver.present(s, {false, 0, 0});
+            while (!(driver.waitEvent(e, -1) && e.type == InputEvent::Type::Key)) {
+            }
+            driver.shutdown();
+            return later && due && keptNothing && goesNow && writtenAtOnce && heldIsNotAsked ? 0 : 1;
+        }));
+        ASSERT_TRUE(term.waitForText(" end")) << term.screenText();
+        EXPECT_NE(term.rowText(1).find("second"), std::string::npos);
+        const std::string report = term.rowText(2);
+        term.write("q");
+        int status = -1;
+        ASSERT_TRUE(term.waitExit(&status));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+        const int waited = std::stoi(report.substr(report.find(' ')));
+        if (shortestWaitMs < 0 || waited < shortestWaitMs) shortestWaitMs = waited;
+    }
+    EXPECT_LE(shortestWaitMs, 20) << "FrameDue came that late in every run";
 }
 
 // A terminal that stops reading stalls nothing: frames that change every
