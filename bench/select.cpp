@@ -7,7 +7,10 @@
 // - fills of 7 MiB (the most one journal record holds) and of 1 GiB
 //   (written with the bytes before kept aside): MB/s from OK to "Saved"
 //   (target 200 MB/s), and Esc 100 ms into a 1 GiB fill to "Stopped", with
-//   every byte put back (target 50 ms for the stop).
+//   every byte put back (target 50 ms for the stop);
+// - Replace All over 1 GiB with one match at its end: MB/s from the button
+//   to its question (target 200 MB/s), and Esc 10 ms into the scan to
+//   "Search aborted" (target 50 ms).
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -114,6 +117,35 @@ int main() {
         const double ms = bench::MsUntil(term, "\x1b", "Stopped", 600000);
         printf("%-36s %8.1f ms to \"Stopped\", every byte put back (target 50 ms for the stop: the Esc\n"
                "%-36s delay and the putting back are in it)\n", c.name, ms, "");
+    }
+
+    // Replace All over 1 GiB with one match near its end: the scan to the
+    // question, and Esc 100 ms into the scan.
+    const std::string marked = bench::MakeFile("select_replace", int64_t(1) << 30, "QUILLONMARK");
+    for (bool stop : {false, true}) {
+        qtest::PtyTerminal term(100, 40);
+        term.start({QUILLON_BINARY, marked}, {"XDG_STATE_HOME=" + bench::TempPath("select_state")});
+        term.waitForText("Offset:");
+        EnterEditMode(term);
+        term.alt('s');
+        term.settle();
+        term.write("r");
+        term.waitForText("Find what:");
+        term.alt('t');
+        term.alt('w');
+        term.write("QUILLONMARK\tquillonmark");
+        term.settle();
+        if (!stop) {
+            const double ms = bench::MsUntil(term, "\x1b" "a", "Write 11 bytes in 1 place?", 60000);
+            printf("Replace All over 1 GiB, to its question %6.1f MB/s (target 200 MB/s: %.2f of it)\n",
+                   1073.741824 / (ms / 1000), 1073.741824 / (ms / 1000) / 200);
+            continue;
+        }
+        term.write("\x1b" "a");
+        term.pump(10);
+        const double ms = bench::MsUntil(term, "\x1b", "Search aborted", 20000);
+        printf("Esc 10 ms into that scan             %8.1f ms to \"Search aborted\" (target 50 ms; -1: the scan\n"
+               "%-36s was over first)\n", ms, "");
     }
     return 0;
 }

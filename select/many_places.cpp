@@ -6,6 +6,7 @@
 #include "document/status_text.h"
 #include "document/window_buffer.h"
 #include "edit/typed_bytes.h"
+#include "select/progress.h"
 #include "view/scrolling.h"
 
 namespace {
@@ -46,15 +47,7 @@ FileOffset Places(const DosOverwriteRun* runs, unsigned count) {
 
 // Between pieces of the write: the title shows how far it got, and Esc
 // stops it.
-int ShowProgress(void*, int64_t done, int64_t total) {
-    char title[64];
-    snprintf(title, sizeof title, "Quillon     Writing ... %2i %%", static_cast<int>(done * 100 / (total ? total : 1)));
-    SetWindowText(editor.mainWindow, title);
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE))
-        if (msg.wParam == VK_ESCAPE) return 1;
-    return 0;
-}
+int ShowWriting(void*, int64_t done, int64_t total) { return ShowProgress("Writing", done, total) ? 0 : 1; }
 
 }  // namespace
 
@@ -78,7 +71,7 @@ bool ChangeManyBytes(const DosOverwriteRun* runs, unsigned count) {
              runsSeen == 1 ? "place" : "places",
              bytes > DOS_OVERWRITE_RUNS_MOST ? "\nIt is too large to be undone later." : "");
     if (MessageBox(editor.mainWindow, question, "Confirmation", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return false;
-    const int result = dos_overwrite_runs(editor.fileHandle, runs, count, editor.fileSize, ShowProgress, nullptr);
+    const int result = dos_overwrite_runs(editor.fileHandle, runs, count, editor.fileSize, ShowWriting, nullptr);
     UpdateTitle();
     editor.loadedKept = 0;
     LoadWindowAt(editor.windowBase);   // nothing pending: the window shows the file again

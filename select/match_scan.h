@@ -5,5 +5,8 @@
 #include "search/pattern_scan.h"
 #include "state/editor_state.h"
 
-// The first match starting at or after `from`, or -1.
-FileOffset FindShownMatch(const BytePattern& pattern, FileOffset from);
+constexpr FileOffset kScanStopped = -2;
+// The first match starting at or after `from`, or -1.  goOn, when given, is
+// asked now and then with the offset reached; false stops the scan, which
+// then gives kScanStopped.
+FileOffset FindShownMatch(const BytePattern& pattern, FileOffset from, bool (*goOn)(FileOffset reached) = nullptr);

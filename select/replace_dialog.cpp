@@ -11,6 +11,7 @@
 #include "select/hex_or_text.h"
 #include "select/many_places.h"
 #include "select/match_scan.h"
+#include "select/progress.h"
 #include "select/selection.h"
 #include "view/scrolling.h"
 
@@ -69,13 +70,18 @@ void Say(const char* text) {
     InvalidateClient(editor.mainWindow);
 }
 
+// The scans: their progress in the caption, Esc to stop.
+bool ShowScanning(FileOffset reached) { return ShowProgress("Searching", reached, editor.fileSize); }
+
 void ReplaceNext(HWND dialog) {
     BytePattern pattern;
     const int length = ReadFields(dialog, &pattern);
     if (length < 0) return;
-    const FileOffset at = FindShownMatch(pattern, editor.cursor >= 0 ? editor.cursor : 16 * editor.topLine);
+    const FileOffset at =
+        FindShownMatch(pattern, editor.cursor >= 0 ? editor.cursor : 16 * editor.topLine, ShowScanning);
+    UpdateTitle();
     if (at < 0) {
-        Say("Not found");
+        Say(at == kScanStopped ? "Search aborted" : "Not found");
         return;
     }
     // The match is brought into the window with the cursor, as a move of
@@ -105,13 +111,19 @@ void ReplaceAll(HWND dialog) {
         }
     }
     unsigned count = 0;
-    for (FileOffset at = FindShownMatch(pattern, 0); at >= 0; at = FindShownMatch(pattern, at + length)) {
+    FileOffset at = FindShownMatch(pattern, 0, ShowScanning);
+    for (; at >= 0; at = FindShownMatch(pattern, at + length, ShowScanning)) {
         if (count == kMostMatches) {
             MessageBox(dialog, "More than 65,536 matches: nothing was replaced.", editor.versionCaption,
                        MB_OK | MB_ICONHAND);
             return;
         }
         runs[count++] = {at, static_cast<uint32_t>(length), replaceBytes, replaceKeep, static_cast<uint32_t>(length)};
+    }
+    UpdateTitle();
+    if (at == kScanStopped) {
+        Say("Search aborted");
+        return;
     }
     if (count == 0) {
         Say("Not found");

@@ -217,6 +217,23 @@ TEST_F(Change, ReplaceAllIsOneSaveAndReplaceKeepsWildcardBytes) {
     EXPECT_EQ(ReadHost("a.bin"), original);
 }
 
+TEST_F(Change, EscStopsTheScanOfReplaceAll) {
+    Start({MakeFile("a.bin", Pattern(64 << 20))});
+    ToggleMode();
+    Alt('S');
+    Type("r");
+    Alt('T');
+    Alt('W');
+    Type("none such");
+    Key(VK_TAB);
+    Type("none like");
+    driver().pushKey('A', U'a', qsys::display::ModAlt);
+    driver().pushKey(VK_ESCAPE, 0x1B);
+    Idle();
+    EXPECT_EQ(Message().substr(0, 14), "Search aborted") << ScreenText();
+    EXPECT_TRUE(OnScreen("Find what:")) << "the dialog stays for another try";
+}
+
 TEST_F(Change, ReplaceTakesTheNextMatchAndRefusesAnotherLength) {
     std::vector<uint8_t> original = Pattern(1000);
     std::memcpy(original.data() + 500, "cat", 3);
