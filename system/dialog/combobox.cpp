@@ -211,7 +211,7 @@ void Paint(HWND hwnd, const ComboState& s) {
         int textCols = std::max(0, size.cols - buttonCols);
         FillFieldCells(hdc, 0, 0, textCols, size.rows, focused ? look.selFore : look.fore, back);
         if (s.list.valid(s.selected)) {
-            const std::string& item = s.list.items[static_cast<size_t>(s.selected)];
+            const std::string& item = s.list.at(s.selected);
             TextCells(hdc, 0, 0, ShownInCells(item, textCols), fore, back, attr);
         }
         TextCells(hdc, textCols, 0, button, GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE));
@@ -273,7 +273,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         if (!(wParam & DDL_DRIVES)) return CB_ERR;
         return AddDrives(hwnd, *s);
     case CB_RESETCONTENT:
-        s->list.items.clear();
+        s->list.clear();
         s->selected = s->hot = -1;
         s->top = 0;
         InvalidateRect(hwnd, nullptr, TRUE);
@@ -306,7 +306,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     }
     case CB_GETLBTEXTLEN: {
         int index = static_cast<int>(wParam);
-        return s->list.valid(index) ? static_cast<LRESULT>(s->list.items[static_cast<size_t>(index)].size())
+        return s->list.valid(index) ? static_cast<LRESULT>(s->list.at(index).size())
                                     : CB_ERR;
     }
     case CB_SHOWDROPDOWN:
@@ -322,14 +322,14 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_GETTEXT: {
         char* buffer = reinterpret_cast<char*>(lParam);
         if (!buffer || wParam == 0) return 0;
-        std::string text = s->list.valid(s->selected) ? s->list.items[static_cast<size_t>(s->selected)] : "";
+        std::string text = s->list.valid(s->selected) ? s->list.at(s->selected) : "";
         size_t n = std::min(static_cast<size_t>(wParam) - 1, text.size());
         std::memcpy(buffer, text.data(), n);
         buffer[n] = '\0';
         return static_cast<LRESULT>(n);
     }
     case WM_GETTEXTLENGTH:
-        return s->list.valid(s->selected) ? static_cast<LRESULT>(s->list.items[static_cast<size_t>(s->selected)].size())
+        return s->list.valid(s->selected) ? static_cast<LRESULT>(s->list.at(s->selected).size())
                                           : 0;
     case WM_KEYDOWN:
         KeyDown(hwnd, *s, wParam);

@@ -18,14 +18,60 @@ bool LessNoCase(std::string_view a, std::string_view b) {
     });
 }
 
+namespace {
+
+// A block that grows past this is split in two.
+constexpr size_t kBlockLimit = 512;
+
+}  // namespace
+
+const std::string& ItemList::at(int index) const {
+    // The last block whose first index is at or before `index`.
+    size_t block = static_cast<size_t>(std::upper_bound(firstIndex_.begin(), firstIndex_.end(), index) -
+                                       firstIndex_.begin()) - 1;
+    return blocks_[block][static_cast<size_t>(index - firstIndex_[block])];
+}
+
+void ItemList::clear() {
+    blocks_.clear();
+    firstIndex_.clear();
+    total_ = 0;
+}
+
+void ItemList::renumberFrom(size_t block) {
+    firstIndex_.resize(blocks_.size());
+    for (size_t b = block; b < blocks_.size(); ++b)
+        firstIndex_[b] = b == 0 ? 0 : firstIndex_[b - 1] + static_cast<int>(blocks_[b - 1].size());
+}
+
 int ItemList::add(std::string_view text) {
-    auto at = items.end();
+    if (blocks_.empty()) blocks_.emplace_back();
+    // After every item that is not greater: the first block whose last item
+    // is greater takes it, else the last block.
+    size_t block = blocks_.size() - 1;
+    if (sorted) {
+        auto greater = std::upper_bound(blocks_.begin(), blocks_.end(), text,
+                                        [](std::string_view t, const std::vector<std::string>& b) {
+                                            return !b.empty() && LessNoCase(t, b.back());
+                                        });
+        if (greater != blocks_.end()) block = static_cast<size_t>(greater - blocks_.begin());
+    }
+    std::vector<std::string>& items = blocks_[block];
+    auto spot = items.end();
     if (sorted)
-        at = std::upper_bound(items.begin(), items.end(), text,
+        spot = std::upper_bound(items.begin(), items.end(), text,
                               [](std::string_view t, const std::string& item) { return LessNoCase(t, item); });
-    auto index = at - items.begin();   // before the insertion moves the items
-    items.insert(at, std::string(text));
-    return static_cast<int>(index);
+    const size_t local = static_cast<size_t>(spot - items.begin());
+    items.insert(spot, std::string(text));
+    ++total_;
+    if (items.size() > kBlockLimit) {
+        std::vector<std::string> upper(std::make_move_iterator(items.begin() + kBlockLimit / 2),
+                                       std::make_move_iterator(items.end()));
+        items.resize(kBlockLimit / 2);
+        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(block) + 1, std::move(upper));
+    }
+    renumberFrom(block);
+    return firstIndex_[block] + static_cast<int>(local);
 }
 
 namespace {
@@ -74,7 +120,7 @@ int ItemList::findPrefix(int start, std::string_view prefix) const {
     int first = valid(start) ? start + 1 : 0;
     for (int k = 0; k < n; ++k) {
         int i = (first + k) % n;
-        if (StartsWithNoCase(items[static_cast<size_t>(i)], prefix)) return i;
+        if (StartsWithNoCase(at(i), prefix)) return i;
     }
     return -1;
 }
@@ -87,7 +133,7 @@ std::string ShownInCells(const std::string& text, int cols) {
 
 int ItemList::copyTo(int index, char* buffer) const {
     if (!valid(index) || !buffer) return -1;
-    const std::string& item = items[static_cast<size_t>(index)];
+    const std::string& item = at(index);
     std::memcpy(buffer, item.c_str(), item.size() + 1);
     return static_cast<int>(item.size());
 }
@@ -107,7 +153,7 @@ void PaintItems(HDC hdc, const ItemList& list, int top, int selected, int col, i
     for (int r = 0; r < rows; ++r) {
         int index = top + r;
         if (!list.valid(index)) break;
-        std::string shown = ShownInCells(list.items[static_cast<size_t>(index)], cols);
+        std::string shown = ShownInCells(list.at(index), cols);
         bool isSelected = index == selected;
         if (isSelected) FillFieldCells(hdc, col, row + r, cols, 1, hiFore, hiBack);
         uint8_t attr = isSelected ? hiAttr : (markFirst && r == 0) ? display::AttrUnderline : 0;

@@ -10,12 +10,17 @@
 
 namespace qsys::dialog {
 
-struct ItemList {
-    std::vector<std::string> items;
+// Items are kept in blocks of a few hundred, so that a sorted insertion
+// moves only the items of one block: filling a list of 100,000 names stays
+// linear in practice instead of quadratic.
+class ItemList {
+public:
     bool sorted = false;
 
-    int count() const { return static_cast<int>(items.size()); }
+    int count() const { return total_; }
     bool valid(int index) const { return index >= 0 && index < count(); }
+    const std::string& at(int index) const;
+    void clear();
     // Returns the index the string was given.
     int add(std::string_view text);
     // The first item after `start` (-1: from the first) that begins with
@@ -24,6 +29,12 @@ struct ItemList {
     int findPrefix(int start, std::string_view prefix) const;
     // Copies item `index` and a NUL into buffer; returns its length or -1.
     int copyTo(int index, char* buffer) const;
+
+private:
+    std::vector<std::vector<std::string>> blocks_;
+    std::vector<int> firstIndex_;   // index of each block's first item
+    int total_ = 0;
+    void renumberFrom(size_t block);
 };
 
 // Case-insensitive (ASCII) ordering used by sorted lists.

@@ -183,7 +183,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return index;
     }
     case LB_RESETCONTENT:
-        s->list.items.clear();
+        s->list.clear();
         s->selected = -1;
         s->top = 0;
         ++s->generation;
@@ -200,7 +200,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     }
     case LB_GETTEXTLEN: {
         int index = static_cast<int>(wParam);
-        return s->list.valid(index) ? static_cast<LRESULT>(s->list.items[static_cast<size_t>(index)].size())
+        return s->list.valid(index) ? static_cast<LRESULT>(s->list.at(index).size())
                                     : LB_ERR;
     }
     case LB_GETCOUNT:
