@@ -4,7 +4,9 @@
 // the window hears WM_INITMENU, WM_INITMENUPOPUP and WM_MENUSELECT, and the
 // item chosen is posted to it as WM_COMMAND (WM_SYSCOMMAND for the system
 // menu) once menu mode has ended.
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "menu_layout.h"
 #include "menu_tracking.h"
@@ -139,13 +141,29 @@ struct MenuSession {
         if (selectFirst && t.popup) stepPopup(1);
     }
 
+    // Whether the bar shows the item: a bar too narrow for all leaves some
+    // out, and the keyboard must not select what cannot be seen.
+    bool onBar(int index) const {
+        const Window* w = window();
+        if (!w || !bar()) return false;
+        for (const BarSlot& slot : LayoutMenuBar(*bar(), w->menuBarArea))
+            if (slot.index == index) return true;
+        return false;
+    }
+
+    // The next position along the bar that is shown (the system menu, -1,
+    // always is).
     int neighbour(int delta) const {
         int n = bar() ? static_cast<int>(bar()->items.size()) : 0;
         int lowest = hasSystemMenu() ? -1 : 0;
         int count = n - lowest;
         if (count <= 0) return t.barSel;
-        int i = ((t.barSel - lowest + delta) % count + count) % count;
-        return i + lowest;
+        int i = t.barSel;
+        for (int step = 0; step < count; ++step) {
+            i = ((i - lowest + delta) % count + count) % count + lowest;
+            if (i < 0 || onBar(i)) return i;
+        }
+        return t.barSel;
     }
 
     void choose(const MenuItem* item) {
@@ -159,7 +177,7 @@ struct MenuSession {
     // A bar item by mnemonic: its pop-up opens, a plain item is chosen.
     void openOrChoose(int index) {
         const MenuItem* item = itemOf(bar(), index);
-        if (!item) return;
+        if (!item || !onBar(index)) return;
         if (item->isPopup()) {
             t.dropped = true;
             selectBar(index, true);
@@ -321,17 +339,24 @@ void MenuSysCommand(Window& window, WPARAM command, LPARAM lParam) {
     char32_t ch = static_cast<char32_t>(lParam & 0xFFFF);
     const Menu* bar = LookupMenu(window.menu);
     if (ch == U' ' ? !(window.style & WS_SYSMENU) : !bar) return;
-    if (ch != U' ' && ch != 0 && FindMnemonic(*bar, ch) < 0) return;   // no such item: no menu mode
+    // No such item on the bar as shown: no menu mode.
+    std::vector<BarSlot> slots = bar ? LayoutMenuBar(*bar, window.menuBarArea) : std::vector<BarSlot>{};
+    if (ch != U' ' && slots.empty()) return;
+    if (ch != U' ' && ch != 0) {
+        const int index = FindMnemonic(*bar, ch);
+        if (index < 0 || std::none_of(slots.begin(), slots.end(), [&](const BarSlot& s) { return s.index == index; }))
+            return;
+    }
     MenuSession session;
     if (!session.begin(window)) return;
     if (ch == U' ') {
         session.t.dropped = true;
         session.selectBar(-1, true);
     } else if (ch == 0) {
-        // F10: the first bar item is selected, nothing opens.
-        session.t.barSel = 0;
+        // F10: the first item the bar shows is selected, nothing opens.
+        session.t.barSel = slots.front().index;
         InvalidateNonClient(window);
-        session.notifySelect(session.t.bar, 0);
+        session.notifySelect(session.t.bar, session.t.barSel);
     } else if (const Menu* m = session.bar()) {
         session.openOrChoose(FindMnemonic(*m, ch));
     }

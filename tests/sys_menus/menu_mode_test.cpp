@@ -8,6 +8,7 @@
 
 using namespace menutest;
 using qsys::display::AttrDim;
+using qsys::display::AttrReverse;
 using qsys::display::AttrUnderline;
 using qsys::display::ModAlt;
 using Type = qsys::display::InputEvent::Type;
@@ -282,6 +283,40 @@ TEST(MenuMode, TinyScreensDoNotBreakMenusOrScrollBars) {
             }
         EXPECT_TRUE(w.driver().waitIdle()) << size[0] << "x" << size[1];
     }
+}
+
+// A bar too narrow for every item leaves some out; the keyboard reaches
+// only those it shows, so that menu mode never sits on an unseen item.
+TEST(MenuMode, ItemsTheBarLeavesOutAreNotSelectedUnseen) {
+    TestWindow w(EditorLikeSetup, 16, 8);
+    ASSERT_EQ(Cells(w, kBarRow, 0, 7), U" File  ");
+    ASSERT_EQ(Cells(w, kBarRow, 1, 15).find(U"Search"), std::u32string::npos) << "Search is left out";
+    auto selectionShown = [&] {
+        for (int col = 0; col < 16; ++col)
+            if (CellAt(w, col, kBarRow).bg == kNavy || (CellAt(w, col, kBarRow).attr & AttrReverse)) return true;
+        for (int row = 0; row < 8; ++row)   // the system menu's box
+            if (CellAt(w, 0, row).ch == U'┌') return true;
+        return false;
+    };
+    w.key('S', U's', ModAlt);   // Search's mnemonic
+    w.key(VK_DOWN);
+    w.idle();
+    EXPECT_EQ(w.received(WM_KEYDOWN).size(), 1u) << "no menu mode: the key reaches the window";
+    w.key(VK_F10);
+    for (int step = 0; step < 6; ++step) {
+        w.key(VK_RIGHT);
+        w.idle();
+        EXPECT_TRUE(selectionShown()) << "after " << step + 1 << " Right";
+    }
+    w.key(VK_ESCAPE);
+    w.key(VK_ESCAPE);
+    w.key(VK_ESCAPE);
+    w.idle();
+    w.key(VK_F10);
+    w.key('s', U's');   // Search's mnemonic in menu mode: File stays selected
+    w.key(VK_DOWN);
+    w.idle();
+    EXPECT_TRUE(PopupOpenAt(w, 0)) << "File's pop-up";
 }
 
 TEST(MenuMode, ResizeEndsMenuMode) {
