@@ -83,6 +83,10 @@ void DescribeEntry(const std::string& hostPath, DirEntry& entry) {
     Describe(AT_FDCWD, full + entry.longName, entry);
 }
 
+void DescribeEntryAt(int dirFd, DirEntry& entry) {
+    if (!entry.described) Describe(dirFd, entry.longName, entry);
+}
+
 const DirEntry* LookUp(const std::vector<DirEntry>& entries, const std::string& component) {
     for (const DirEntry& entry : entries)
         if (entry.longName == component) return &entry;

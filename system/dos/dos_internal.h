@@ -91,6 +91,10 @@ bool ListDirectory(const std::string& hostPath, bool withDots, std::vector<DirEn
 const std::string& LongFormOf(const DirEntry& entry);
 // Fills in the attributes, size and time of an entry of that host directory.
 void DescribeEntry(const std::string& hostPath, DirEntry& entry);
+// The same for an entry of the directory open as dirFd: each look-up walks
+// one name, not the whole path (a listing of 100,000 entries describes them
+// all).
+void DescribeEntryAt(int dirFd, DirEntry& entry);
 // The entry a DOS name component stands for: the exact name, else the name
 // without regard to case, else the 8.3 form.  Null when none.
 const DirEntry* LookUp(const std::vector<DirEntry>& entries, const std::string& component);

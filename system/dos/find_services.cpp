@@ -115,12 +115,17 @@ int Collect(const char* pattern, uint8_t allowed, uint8_t required, bool shortFa
     } else {
         std::vector<DirEntry> entries;
         if (!ListDirectory(hostDir, !path.parts.empty(), entries)) return unreadable(errno);
+        const int dirFd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         for (DirEntry& entry : entries) {
             bool matches = shortFamily ? MatchShortPattern(last, entry.shortName)
                                        : MatchLongPattern(last, entry.longName) ||
                                              MatchLongPattern(last, entry.shortName);
-            if (matches) admit(entry);
+            if (!matches) continue;
+            if (dirFd >= 0) DescribeEntryAt(dirFd, entry);
+            else DescribeEntry(hostDir, entry);
+            if (Admitted(entry.attributes, allowed, required)) found.push_back(std::move(entry));
         }
+        if (dirFd >= 0) close(dirFd);
     }
     // A name that holds '?' or '*' itself comes first, so that looking it up
     // finds that very entry rather than another one the pattern also matches.
