@@ -6,12 +6,12 @@
 #include <cstdio>
 
 #include "integration/session.h"
+#include "integration_select/terminal_paste.h"
 #include "runtime/journal_commands.h"
 
 namespace quillon_test {
 namespace {
 
-using qsys::display::InputEvent;
 using qsys::display::ModCtrl;
 using qsys::display::ModShift;
 
@@ -19,17 +19,8 @@ constexpr int kStatusRow = 2;
 
 class Change : public ProgramSession {
 protected:
-    // A paste as the terminal sends it: its characters, then its end.
     void TerminalPaste(const std::string& text) {
-        for (unsigned char c : text) {
-            InputEvent e;
-            e.ch = c;   // the texts here are ASCII
-            e.pasted = true;
-            driver().push(e);
-        }
-        InputEvent end;
-        end.type = InputEvent::Type::PasteEnd;
-        driver().push(end);
+        PushTerminalPaste(driver(), text);
         Idle();
     }
     std::string Message() { return Row(kStatusRow).substr(12, 27); }

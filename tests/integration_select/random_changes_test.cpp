@@ -5,13 +5,13 @@
 #include <random>
 
 #include "integration/session.h"
+#include "integration_select/terminal_paste.h"
 #include "select/file_bytes.h"
 
 namespace quillon_test {
 namespace {
 
 using RandomChanges = ProgramSession;
-using qsys::display::InputEvent;
 using qsys::display::ModCtrl;
 using qsys::display::ModShift;
 
@@ -40,19 +40,10 @@ TEST_F(RandomChanges, TheFileKeepsItsLengthAndEndsAsShown) {
         case 0:
             Key(moves[rng() % 8], 0, rng() % 2 ? ModShift : 0);
             break;
-        case 1: {   // a paste as the terminal sends it
-            for (unsigned char c : RandomHex(rng, 1 + static_cast<int>(rng() % 40))) {
-                InputEvent e;
-                e.ch = c;
-                e.pasted = true;
-                driver().push(e);
-            }
-            InputEvent end;
-            end.type = InputEvent::Type::PasteEnd;
-            driver().push(end);
+        case 1:
+            PushTerminalPaste(driver(), RandomHex(rng, 1 + static_cast<int>(rng() % 40)));
             Idle();
             break;
-        }
         case 2:
             Key(VK_NEXT, 0, ModShift);
             Alt('E');
