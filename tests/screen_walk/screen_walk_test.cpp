@@ -69,6 +69,18 @@ std::string Difference(const Shown& frames, const Shown& repaint) {
     return "";
 }
 
+// Up to 120 bytes of out from `from` on, control bytes as \xNN.
+std::string Escaped(const std::string& out, size_t from) {
+    std::string text;
+    for (size_t i = from; i < out.size() && i < from + 120; ++i) {
+        const unsigned char c = static_cast<unsigned char>(out[i]);
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02x", c);
+        text += c < 0x20 || c == 0x7f ? hex : std::string(1, static_cast<char>(c));
+    }
+    return text;
+}
+
 // Reads the program's output until it has read everything sent to it and
 // has nothing left to do, having slept more than sleptBefore times (it has
 // seen what was sent after that count).  Input still on its way would be
@@ -148,7 +160,8 @@ TEST_P(ScreenWalk, EveryFrameLeavesTheScreenARepaintShows) {
         // The stop's reset (it begins with CAN) was the first thing sent
         // after the frames: they were all in.
         ASSERT_GT(term.rawOutput().size(), before);
-        ASSERT_EQ(term.rawOutput()[before], '\x18') << "output after the program was idle" << history();
+        ASSERT_EQ(term.rawOutput()[before], '\x18')
+            << "output after the program was idle: " << Escaped(term.rawOutput(), before) << history();
         std::string difference = Difference(frames, Snapshot(term));
         ASSERT_EQ(difference, "") << walk.name << ", seed " << walk.seed << ", step " << step << " ("
                                   << term.cols() << "x" << term.rows() << ")" << history() << "\nscreen:\n"
