@@ -93,8 +93,9 @@ inline bool WaitWhileText(qtest::PtyTerminal& term, const std::string& text, int
 }
 
 // Waits until the file holds the bytes: a save flushes its journal and the
-// file to the disk after the question has gone from the screen, which on a
-// loaded machine may outlast a quiet terminal.
+// file to the disk once the question is answered, which on a loaded machine
+// may outlast a quiet terminal.  The screen without the question is painted
+// after the save (WaitWhileText).
 inline bool WaitForFile(qtest::PtyTerminal& term, const std::string& path, const std::vector<uint8_t>& bytes,
                         int timeoutMs = 5000) {
     for (int waited = 0; ReadFile(path) != bytes; waited += 20) {
