@@ -139,7 +139,8 @@ struct KeptByte {
 };
 
 // The earlier run's draft of the file open on the handle, when it still
-// fits the file; one that does not is removed.
+// fits the file (each byte as the draft found it, or as typed), with the
+// bytes still to put back; one that does not fit is removed.
 bool LoadDraft(int handle, std::vector<KeptByte>& kept, int64_t& savedAt) {
     int fd;
     std::string path;
@@ -182,9 +183,11 @@ bool LoadDraft(int handle, std::vector<KeptByte>& kept, int64_t& savedAt) {
         const uint8_t* e = bytes.data() + kHeader + i * kEntry;
         KeptByte b{static_cast<int64_t>(Get(e, 8)), e[8], e[9]};
         uint8_t disk = 0;
+        // A byte may also hold what was typed: a save cut short wrote it,
+        // and only the bytes it did not reach are still to be offered.
         fits = b.offset >= 0 && static_cast<uint64_t>(b.offset) < now.length &&
-               ReadRange(fd, static_cast<uint64_t>(b.offset), &disk, 1) && disk == b.onDisk;
-        if (b.value != b.onDisk) kept.push_back(b);
+               ReadRange(fd, static_cast<uint64_t>(b.offset), &disk, 1) && (disk == b.onDisk || disk == b.value);
+        if (disk != b.value) kept.push_back(b);
     }
     if (!fits || kept.empty()) {
         directory.removeFile(name);

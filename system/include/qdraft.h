@@ -27,9 +27,11 @@ void dos_draft_drop(void);
 
 // A draft left by an earlier run, for the file open on the handle: the
 // same file as then, and every byte the draft changes still holding in
-// the file what it held then.  One that no longer fits is removed.
+// the file what it held then, or the value typed (a save cut short wrote
+// it; such bytes are not offered again).  One that no longer fits is
+// removed.
 struct DosDraft {
-    unsigned count;        // bytes changed
+    unsigned count;        // bytes to put back
     int64_t first, last;   // the first and the last of them
     char savedAt[20];      // "2027-01-03 09:58", local time
 };

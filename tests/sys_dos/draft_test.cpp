@@ -67,6 +67,36 @@ TEST_F(Draft, ADraftAnotherRunKeepsIsNotOffered) {
     dos_close(editing);
 }
 
+// A save cut short wrote some of the kept bytes and the user kept what it
+// wrote: the bytes it did not reach are still offered, the others not.
+TEST_F(Draft, BytesASaveAlreadyWroteAreNotOfferedAgain) {
+    int editing = Open();
+    dos_draft_begin(editing);
+    dos_draft_put(10, 0xA0, original[10]);
+    dos_draft_put(11, 0xA1, original[11]);
+    dos_draft_put(400, 0xB0, original[400]);
+    ASSERT_EQ(dos_draft_write(), 0);
+    dos_close(editing);
+    dos_draft_begin(-1);
+    std::vector<uint8_t> torn = original;
+    torn[10] = 0xA0;
+    torn[11] = 0xA1;
+    ASSERT_TRUE(qtest::WriteHostFile(Host("a.bin"), torn));
+
+    int reopened = Open();
+    DosDraft draft = {};
+    ASSERT_EQ(dos_draft_found(reopened, &draft), 1);
+    EXPECT_EQ(draft.count, 1u);
+    EXPECT_EQ(draft.first, 400);
+    std::vector<uint8_t> window = torn;
+    EXPECT_EQ(dos_draft_apply(reopened, 0, window.data(), unsigned(window.size())), 1u);
+    std::vector<uint8_t> expected = torn;
+    expected[400] = 0xB0;
+    EXPECT_EQ(window, expected);
+    dos_draft_discard(reopened);
+    dos_close(reopened);
+}
+
 // Two runs editing one file: while the first keeps the draft, the second
 // cannot write its own, but it must still remember every byte it changed,
 // so that its draft is whole once it can be written.
