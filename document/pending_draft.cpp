@@ -27,3 +27,10 @@ void DropDraft() {
     editor.draftTimerSet = 0;
     dos_draft_drop();
 }
+
+void SetDraftAside() {
+    if (editor.draftTimerSet) KillTimer(editor.mainWindow, kDraftTimer);
+    editor.draftTimerSet = 0;
+    dos_draft_write();
+    dos_draft_begin(editor.fileHandle);
+}

@@ -19,3 +19,8 @@ void NoteChangedByte(uint16_t index);
 void WriteDraft();
 // The edits were saved or given up: the draft goes.
 void DropDraft();
+// A save of the edits failed and wrote nothing into a file still of its
+// length: the draft, written now,
+// stays on disk for the next opening of the file, and the edits that
+// follow start a draft of their own.
+void SetDraftAside();

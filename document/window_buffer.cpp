@@ -47,10 +47,14 @@ int WriteWindowBack() {
 }
 
 // The edits go to the file; a write that fails is reported and the window
-// shows the file again.  The write's outcome.
+// shows the file again, while the edits wait in their draft for the next
+// opening (a full disk may have room by then).  The write's outcome.
 int WriteBackOrRestore() {
     const int result = WriteWindowBack();
     if (result == DOS_OVERWRITE_FAILED) {
+        // A file that another program shortened or grew has no place for
+        // these edits; one as it was (a full disk, a failing write) does.
+        if (dos_lseek(editor.fileHandle, 0, DOS_SEEK_END) == editor.fileSize) SetDraftAside();
         MessageBox(editor.mainWindow, "Write error", "Error", MB_OK | MB_ICONHAND);
         LoadWindowAt(editor.windowBase);
     }

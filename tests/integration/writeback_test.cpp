@@ -126,6 +126,19 @@ TEST_F(FullDisk, ASaveIsAWriteErrorAndLeavesTheFileAsItWas) {
     Enter();
     EXPECT_EQ(qtest::ReadHostFile(file), std::vector<uint8_t>(64 * 1024, 0));
     Quit();
+    // What was typed is not lost: the next opening offers it back.
+    Start({file});
+    ASSERT_TRUE(OnScreen("Unsaved changes to 1 byte from")) << ScreenText();
+    Enter();
+    EXPECT_EQ(editor.modified, 1);
+    EXPECT_EQ(HexOf(Row(kFirstHexRow)).substr(0, 15), "00000000  41 00") << ScreenText();
+    EXPECT_EQ(qtest::ReadHostFile(file), std::vector<uint8_t>(64 * 1024, 0));
+    ToggleMode();
+    Esc();   // given up: the draft goes
+    Quit();
+    Start({file});
+    EXPECT_FALSE(OnScreen("Unsaved changes")) << ScreenText();
+    Quit();
 }
 
 TEST_F(Saving, AnotherProgramsChangesToOtherBytesStay) {
@@ -284,9 +297,13 @@ TEST_F(Saving, ATornSaveIsOfferedForRestoringOnceOverItsPage) {
         EXPECT_EQ(ReadHost("a.bin"), restore ? original : torn);
         EXPECT_EQ(HexOf(Row(kFirstHexRow)).substr(0, 13), restore ? "00000000  00 " : "00000000  41 ")
             << ScreenText();
+        // The typed bytes the file does not hold now are offered back.
+        EXPECT_TRUE(OnScreen(restore ? "Unsaved changes to 2 bytes" : "Unsaved changes to 1 byte ")) << ScreenText();
+        Esc();
         Quit();
         Start({name});
         EXPECT_FALSE(OnScreen("The last save did not finish")) << "asked once";
+        EXPECT_FALSE(OnScreen("Unsaved changes")) << ScreenText();
         Quit();
     }
 }
