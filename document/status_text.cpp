@@ -18,23 +18,11 @@ constexpr int kLongestMessage = kMessageWidth + 2;
 constexpr int kPositionColumn = 52;
 constexpr int kPositionWidth = kStatusColumns - kPositionColumn;
 
-// The value in decimal with a comma before every group of three digits.
-void WriteGrouped(unsigned long long value, char* out) {
-    char digits[24];
-    const int count = snprintf(digits, sizeof digits, "%llu", value);
-    for (int i = 0; i < count; ++i) {
-        *out++ = digits[i];
-        const int left = count - 1 - i;
-        if (left > 0 && left % 3 == 0) *out++ = ',';
-    }
-    *out = '\0';
-}
-
 // The selection's first and last offset in hex and its length, as much of
 // it as the field holds.
 void WriteSelection(char* field, FileOffset first, FileOffset last) {
     char length[40];
-    WriteGrouped(static_cast<unsigned long long>(last - first + 1), length);
+    FormatThousands(length, sizeof length, static_cast<uint64_t>(last - first + 1));
     char text[96];
     const char* unit = last == first ? "byte" : "bytes";
     int n = snprintf(text, sizeof text, "0x%llX-0x%llX  %s %s", static_cast<unsigned long long>(first),
@@ -64,7 +52,7 @@ void SetStatusPosition() {
     if (editor.editMode == 0 || editor.cursor < 0) return;
     const unsigned long long at = static_cast<unsigned long long>(editor.cursor);
     char decimal[40];
-    WriteGrouped(at, decimal);
+    FormatThousands(decimal, sizeof decimal, at);
     char value[12] = "";
     if (WindowCovers(editor.cursor, editor.cursor)) {
         const uint8_t b = editor.windowBuffer[editor.cursor - editor.windowBase];
