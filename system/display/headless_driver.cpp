@@ -109,11 +109,15 @@ void HeadlessDriver::shutdown() {
     changed_.notify_all();
 }
 
-void HeadlessDriver::push(const InputEvent& event) {
+void HeadlessDriver::push(const InputEvent& event) { pushAll({event}); }
+
+void HeadlessDriver::pushAll(const std::vector<InputEvent>& events) {
     std::lock_guard lock(mutex_);
-    Pushed pushed{event, typeAhead_};
-    if (typeAhead_) pushed.event.arrivedMs = clock_;
-    queue_.push_back(pushed);
+    for (const InputEvent& event : events) {
+        Pushed pushed{event, typeAhead_};
+        if (typeAhead_) pushed.event.arrivedMs = clock_;
+        queue_.push_back(pushed);
+    }
     // The program is about to wake: it is no longer idle, even before it runs.
     idle_ = false;
     changed_.notify_all();
@@ -124,14 +128,16 @@ void HeadlessDriver::setTypeAhead(bool on) {
     typeAhead_ = on;
 }
 
-void HeadlessDriver::pushKey(uint16_t vk, char32_t ch, uint8_t mods) {
+InputEvent HeadlessDriver::keyEvent(uint16_t vk, char32_t ch, uint8_t mods) {
     InputEvent e;
     e.type = InputEvent::Type::Key;
     e.vk = vk;
     e.ch = ch;
     e.mods = mods;
-    push(e);
+    return e;
 }
+
+void HeadlessDriver::pushKey(uint16_t vk, char32_t ch, uint8_t mods) { push(keyEvent(vk, ch, mods)); }
 
 void HeadlessDriver::pushText(const std::string& utf8) {
     std::string_view rest(utf8);

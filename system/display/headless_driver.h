@@ -43,7 +43,11 @@ public:
     // they are pushed instead: bytes that arrived while the program was
     // busy, before whatever it shows next.
     void push(const InputEvent& event);
+    // Events that must all be waiting before the program takes the first
+    // (keys typed ahead of a command that runs without looking back).
+    void pushAll(const std::vector<InputEvent>& events);
     void setTypeAhead(bool on);
+    static InputEvent keyEvent(uint16_t vk, char32_t ch = 0, uint8_t mods = ModNone);
     void pushKey(uint16_t vk, char32_t ch = 0, uint8_t mods = ModNone);
     void pushText(const std::string& utf8);            // one Key event per character
     void pushClick(int x, int y, int button = 0);      // down and up at a cell

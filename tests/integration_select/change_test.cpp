@@ -158,8 +158,8 @@ TEST_F(Change, EscStopsALargeFillAndTheFileIsAsItWas) {
     editor.selectEnd = (7 << 20) - 1;
     FillDialog("00", true);
     ASSERT_TRUE(OnScreen("Write 7,340,032 bytes in 1 place?")) << ScreenText();
-    driver().pushKey(VK_RETURN, U'\r');
-    driver().pushKey(VK_ESCAPE, 0x1B);
+    using Driver = qsys::display::HeadlessDriver;
+    driver().pushAll({Driver::keyEvent(VK_RETURN, U'\r'), Driver::keyEvent(VK_ESCAPE, 0x1B)});
     Idle();
     EXPECT_EQ(Message().substr(0, 24), "Stopped: nothing written");
     EXPECT_EQ(ReadHost("a.bin"), original);
@@ -218,8 +218,9 @@ TEST_F(Change, EscStopsTheScanOfReplaceAll) {
     Type("none such");
     Key(VK_TAB);
     Type("none like");
-    driver().pushKey('A', U'a', qsys::display::ModAlt);
-    driver().pushKey(VK_ESCAPE, 0x1B);
+    // Both at once: the program must not finish the scan before Esc comes.
+    using Driver = qsys::display::HeadlessDriver;
+    driver().pushAll({Driver::keyEvent('A', U'a', qsys::display::ModAlt), Driver::keyEvent(VK_ESCAPE, 0x1B)});
     Idle();
     EXPECT_EQ(Message().substr(0, 14), "Search aborted") << ScreenText();
     EXPECT_TRUE(OnScreen("Find what:")) << "the dialog stays for another try";
