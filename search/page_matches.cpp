@@ -2,7 +2,7 @@
 // the page marks exactly what Find Next and Find Previous would stop at.
 #include "search/page_matches.h"
 
-#include "search/pattern_scan.h"
+#include "search/search_engine.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,12 +17,7 @@ bool MarkPageMatches(FileOffset first, FileOffset last, uint8_t* marked) {
     const int32_t length = editor.patternLength;
     if (length == 0) return false;
 
-    BytePattern pattern;
-    pattern.bytes = editor.pattern;
-    pattern.anyBits = editor.patternAnyBits;
-    pattern.length = editor.patternLength;
-    pattern.ignoreCase = editor.ignoreCase != 0;
-    PreparePattern(&pattern);
+    const BytePattern pattern = CurrentPattern();
     // Matches that start before the page may reach into it.
     int32_t from = static_cast<int32_t>(std::max(base, first - length + 1) - base);
     const int32_t lastStart = static_cast<int32_t>(std::min(last, held - length) - base);

@@ -9,7 +9,6 @@
 #include "document/status_text.h"
 #include "document/window_buffer.h"
 #include "edit/edit_mode.h"
-#include "search/pattern_scan.h"
 #include "search/search_dialog.h"
 #include "view/scrolling.h"
 
@@ -64,11 +63,7 @@ void BeginScan(uint8_t kind, FileOffset next, FileOffset windowAt) {
     editor.gotoMarked = 0;
     LoadWindowAt(windowAt);
     editor.scanLength = editor.patternLength;
-    scanPattern.bytes = editor.pattern;
-    scanPattern.anyBits = editor.patternAnyBits;
-    scanPattern.length = editor.scanLength;
-    scanPattern.ignoreCase = editor.ignoreCase != 0;
-    PreparePattern(&scanPattern);
+    scanPattern = CurrentPattern();
     editor.searchKind = kind;
     editor.scanNext = next;
     editor.matchTotal = 0;
@@ -142,6 +137,16 @@ void FormatCount(char* out, size_t size, FileOffset count) {
 }
 
 }  // namespace
+
+BytePattern CurrentPattern() {
+    BytePattern pattern;
+    pattern.bytes = editor.pattern;
+    pattern.anyBits = editor.patternAnyBits;
+    pattern.length = editor.patternLength;
+    pattern.ignoreCase = editor.ignoreCase != 0;
+    PreparePattern(&pattern);
+    return pattern;
+}
 
 void FindCommand(HWND window) {
     editor.searchRequest = 0;

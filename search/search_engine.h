@@ -2,6 +2,7 @@
 // Find Next, Find Previous and Count share one scan.
 #pragma once
 
+#include "search/pattern_scan.h"
 #include "state/editor_state.h"
 
 void FindCommand(HWND window);       // 201
@@ -18,6 +19,8 @@ void LeaveSearchOfThisFile(HWND window);
 void StartSearch(FileOffset offset);
 void StartSearchBackward(FileOffset last);
 void StartCount();
+// editor.pattern with its wildcards and case rule, ready to scan.
+BytePattern CurrentPattern();
 void SearchTick();
 void SearchStep();
 void FinishSearch(bool aborted);
