@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "document/window_buffer.h"
+#include "select/selection.h"
 
 namespace {
 
@@ -44,9 +45,9 @@ void SetStatusMessage(const char* text) {
 void SetStatusPosition() {
     char* field = editor.statusRow + kPositionColumn;
     memset(field, ' ', kPositionWidth);
-    if (editor.selectAnchor >= 0 && editor.selectEnd >= 0) {
-        const FileOffset a = editor.selectAnchor, b = editor.selectEnd;
-        WriteSelection(field, a < b ? a : b, a < b ? b : a);
+    FileOffset first, last;
+    if (SelectionBounds(&first, &last)) {
+        WriteSelection(field, first, last);
         return;
     }
     if (editor.editMode == 0 || editor.cursor < 0) return;

@@ -4,6 +4,7 @@
 #include "document/status_text.h"
 #include "document/window_buffer.h"
 #include "search/page_matches.h"
+#include "select/selection.h"
 #include "view/line_layout.h"
 #include "view/scrolling.h"
 
@@ -91,9 +92,8 @@ void HighlightSpan(int16_t row, FileOffset lineStart, FileOffset lineEnd) {
 
 // The selected bytes of the line, in the highlight's colours.
 void HighlightSelection(int16_t row, FileOffset lineStart, FileOffset lineLast) {
-    if (editor.selectAnchor < 0 || editor.selectEnd < 0) return;
-    const FileOffset first = std::min(editor.selectAnchor, editor.selectEnd);
-    const FileOffset last = std::max(editor.selectAnchor, editor.selectEnd);
+    FileOffset first, last;
+    if (!SelectionBounds(&first, &last)) return;
     if (last < lineStart || first > lineLast) return;
     SetTextColor(paintDc, editor.highlightTextColor);
     SetBkColor(paintDc, editor.highlightBackColor);
