@@ -206,11 +206,14 @@ int dos_overwrite_runs(int handle, const DosOverwriteRun* runs, unsigned runCoun
     journal::FileIdentity file;
     uint64_t spanned = 0;
     for (unsigned k = 0; k < runCount; ++k) spanned += runs[k].count;
-    if (!HandleFile(handle, fd, path) || expectedLength < 0 || !runs || !journal::IdentityOf(fd, path, file))
+    const uint64_t length = uint64_t(expectedLength);
+    // The file is looked at once; each run need only lie inside it.
+    if (!HandleFile(handle, fd, path) || expectedLength < 0 || !runs || !journal::IdentityOf(fd, path, file) ||
+        !StillTheFileNamed(fd, path, length, 0, 0))
         return DOS_OVERWRITE_FAILED;
     for (unsigned k = 0; k < runCount; ++k)
-        if (runs[k].offset < 0 || !runs[k].pattern || runs[k].period == 0 ||
-            !StillTheFileNamed(fd, path, uint64_t(expectedLength), uint64_t(runs[k].offset), runs[k].count))
+        if (runs[k].offset < 0 || !runs[k].pattern || runs[k].period == 0 || uint64_t(runs[k].offset) > length ||
+            runs[k].count > length - uint64_t(runs[k].offset))
             return DOS_OVERWRITE_FAILED;
     journal::JournalLock lock(file, true, true);
     if (spanned > DOS_OVERWRITE_RUNS_MOST) {
