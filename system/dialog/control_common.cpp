@@ -30,6 +30,13 @@ CellSize CharCell() {
     return cell;
 }
 
+CellExtent ScreenCells() {
+    CellSize cell = CharCell();
+    int cols = GetSystemMetrics(SM_CXSCREEN) / cell.width;
+    int rows = GetSystemMetrics(SM_CYSCREEN) / cell.height;
+    return {cols < 1 ? 1 : cols, rows < 1 ? 1 : rows};
+}
+
 CellExtent ClientCells(HWND hwnd) {
     RECT rc{};
     GetClientRect(hwnd, &rc);

@@ -48,6 +48,8 @@ struct CellExtent {
     int rows;
 };
 CellExtent ClientCells(HWND hwnd);
+// The screen (the terminal) in whole cells (at least 1 x 1).
+CellExtent ScreenCells();
 
 // Modifier state while handling a key message.
 bool ShiftDown();

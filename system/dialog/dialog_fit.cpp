@@ -9,16 +9,6 @@
 namespace qsys::dialog {
 namespace {
 
-struct ScreenCells {
-    int cols, rows;
-};
-
-ScreenCells Screen() {
-    CellSize cell = CharCell();
-    return {std::max(1, GetSystemMetrics(SM_CXSCREEN) / cell.width),
-            std::max(1, GetSystemMetrics(SM_CYSCREEN) / cell.height)};
-}
-
 // The dialog's client size in cells, and what its frame and caption add.
 struct Frame {
     int cols, rows;
@@ -204,7 +194,7 @@ ControlCells CellsOfControl(HWND control) {
 
 void FitDialogToScreen(DialogState& state, int cols, int rows) {
     Layout layout(state, cols, rows);
-    const ScreenCells screen = Screen();
+    const CellExtent screen = ScreenCells();
     const int mostCols = std::max(1, screen.cols - layout.frame().extraCols);
     const int mostRows = std::max(1, screen.rows - layout.frame().extraRows);
     if (layout.frame().cols <= mostCols && layout.frame().rows <= mostRows) return;

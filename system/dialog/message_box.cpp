@@ -174,9 +174,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     owner = TopLevelOf(owner);
     std::string body = text ? text : "";
     std::string title = caption ? caption : "Error";
-    CellSize cell = CharCell();
-    int screenCols = std::max(1, GetSystemMetrics(SM_CXSCREEN) / cell.width);
-    int screenRows = std::max(1, GetSystemMetrics(SM_CYSCREEN) / cell.height);
+    const auto [screenCols, screenRows] = ScreenCells();
     if (screenCols < kLeastBoxCols || screenRows < kLeastBoxRows)
         return RowQuestion(owner, body, type, screenCols, screenRows);
 
