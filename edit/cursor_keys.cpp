@@ -2,7 +2,6 @@
 // arithmetic of each move, and the one way the cursor is moved by a key.
 #include "edit/cursor_keys.h"
 
-#include "document/window_buffer.h"
 #include "edit/edit_mode.h"
 #include "view/scrolling.h"
 
@@ -99,10 +98,7 @@ void MoveCursorTo(HWND window, CursorStep step) {
         editor.topLine = step.topLine;
         SetScrollPos(window, SB_VERT, ScrollPosFor(editor.topLine), TRUE);
     }
-    KeepCursorShown();
-    editor.screenTop = 16 * editor.topLine;
-    editor.pageLines = ComputePageLines();
-    if (!WindowCoversPage(editor.screenTop, editor.pageLines)) MoveWindowForTyping(editor.screenTop);
+    FollowCursor();
     InvalidateClient(window);
 }
 

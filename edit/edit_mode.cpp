@@ -262,6 +262,10 @@ void AdvanceCursor() {
     editor.markLength = 1;
     // The view follows as soon as the cursor moves onto a row that is not
     // shown whole (one line down), or out of the columns shown.
+    FollowCursor();
+}
+
+void FollowCursor() {
     KeepCursorShown();
     editor.screenTop = 16 * editor.topLine;
     editor.pageLines = ComputePageLines();

@@ -20,5 +20,8 @@ void KeepCursorShown();
 // Moves the window to `base` for the cursor, as typing across it does: the
 // save question first when edits are pending; a running search stops.
 void MoveWindowForTyping(FileOffset base);
+// The view follows the cursor (KeepCursorShown) and the window is moved,
+// as typing moves it, to hold the page then shown.
+void FollowCursor();
 void HandleSetFocus(HWND window);
 void HandleKillFocus(HWND window);
