@@ -7,7 +7,7 @@
 #include "document/status_text.h"
 #include "select/file_bytes.h"
 #include "select/selection.h"
-#include "view/scrolling.h"
+#include "select/status_say.h"
 
 namespace {
 
@@ -99,8 +99,7 @@ bool CopySelection(CopyForm form) {
     char message[48], count[32];
     FormatThousands(count, sizeof count, static_cast<uint64_t>(total));
     snprintf(message, sizeof message, "Copied %s %s", count, total == 1 ? "byte" : "bytes");
-    SetStatusMessage(message);
-    InvalidateClient(editor.mainWindow);
+    SayInStatusRow(message);
     return true;
 }
 

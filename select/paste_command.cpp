@@ -10,14 +10,9 @@
 #include "select/many_places.h"
 #include "select/paste_forms.h"
 #include "select/selection.h"
-#include "view/scrolling.h"
+#include "select/status_say.h"
 
 namespace {
-
-void Say(const char* text) {
-    SetStatusMessage(text);
-    InvalidateClient(editor.mainWindow);
-}
 
 // The bytes the text gives for the cursor's column, or -1 with the reason
 // said.  Hex bytes go into a block of their own, for the paste's time.
@@ -29,14 +24,14 @@ int64_t BytesOfText(const char* text, size_t length, const uint8_t** bytes, HGLO
     const char* reason = "Not hex bytes";
     const int64_t count = ParsePastedHex(text, length, nullptr, &reason);
     if (count < 0) {
-        Say(reason);
+        SayInStatusRow(reason);
         return -1;
     }
     if (count == 0) return count;
     *block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(count));
     uint8_t* out = *block ? static_cast<uint8_t*>(GlobalLock(*block)) : nullptr;
     if (!out) {
-        Say("Not enough memory");
+        SayInStatusRow("Not enough memory");
         return -1;
     }
     ParsePastedHex(text, length, out, &reason);
@@ -59,7 +54,7 @@ void Paste(HWND window, const char* text, size_t length) {
 
 void PasteBytes(HWND window, const uint8_t* bytes, int64_t count) {
     if (count == 0) {
-        Say("Nothing to paste");
+        SayInStatusRow("Nothing to paste");
         return;
     }
     const FileOffset room = editor.fileSize - editor.cursor;
@@ -81,7 +76,7 @@ void PasteBytes(HWND window, const uint8_t* bytes, int64_t count) {
     char message[48], pasted[32];
     FormatThousands(pasted, sizeof pasted, static_cast<uint64_t>(count));
     snprintf(message, sizeof message, "Pasted %s %s", pasted, count == 1 ? "byte" : "bytes");
-    Say(message);
+    SayInStatusRow(message);
 }
 
 }  // namespace
@@ -89,11 +84,11 @@ void PasteBytes(HWND window, const uint8_t* bytes, int64_t count) {
 void PasteCommand(HWND window) {
     if (editor.searchRunning) return;
     if (editor.editMode == 0 || editor.readOnly) {
-        Say("Paste needs edit mode");
+        SayInStatusRow("Paste needs edit mode");
         return;
     }
     if (editor.cursor < 0 || editor.cursor >= editor.fileSize) {
-        Say("Place the cursor first");
+        SayInStatusRow("Place the cursor first");
         return;
     }
     if (!OpenClipboard(window)) return;
@@ -101,7 +96,7 @@ void PasteCommand(HWND window) {
     const char* text = block ? static_cast<const char*>(GlobalLock(block)) : nullptr;
     if (!text) {
         CloseClipboard();
-        Say("Nothing to paste");
+        SayInStatusRow("Nothing to paste");
         return;
     }
     // Open until the paste is over: the question it may ask runs a message

@@ -13,7 +13,7 @@
 #include "select/match_scan.h"
 #include "select/progress.h"
 #include "select/selection.h"
-#include "view/scrolling.h"
+#include "select/status_say.h"
 
 namespace {
 
@@ -65,11 +65,6 @@ int ReadFields(HWND dialog, BytePattern* pattern) {
     return length;
 }
 
-void Say(const char* text) {
-    SetStatusMessage(text);
-    InvalidateClient(editor.mainWindow);
-}
-
 // The scans: their progress in the caption, Esc to stop.
 bool ShowScanning(FileOffset reached) { return ShowProgress("Searching", reached, editor.fileSize); }
 
@@ -81,7 +76,7 @@ void ReplaceNext(HWND dialog) {
         FindShownMatch(pattern, editor.cursor >= 0 ? editor.cursor : 16 * editor.topLine, ShowScanning);
     UpdateTitle();
     if (at < 0) {
-        Say(at == kScanStopped ? "Search aborted" : "Not found");
+        SayInStatusRow(at == kScanStopped ? "Search aborted" : "Not found");
         return;
     }
     // The match is brought into the window with the cursor, as a move of
@@ -95,7 +90,7 @@ void ReplaceNext(HWND dialog) {
     MoveCursorTo(editor.mainWindow, CursorStep{next, editor.topLine});
     char message[40];
     snprintf(message, sizeof message, "Replaced at: %llX", static_cast<unsigned long long>(at));
-    Say(message);
+    SayInStatusRow(message);
 }
 
 void ReplaceAll(HWND dialog) {
@@ -122,11 +117,11 @@ void ReplaceAll(HWND dialog) {
     }
     UpdateTitle();
     if (at == kScanStopped) {
-        Say("Search aborted");
+        SayInStatusRow("Search aborted");
         return;
     }
     if (count == 0) {
-        Say("Not found");
+        SayInStatusRow("Not found");
         return;
     }
     runCount = count;
@@ -139,7 +134,7 @@ void WriteReplaceAll() {
     char message[48], matches[32];
     FormatThousands(matches, sizeof matches, runCount);
     snprintf(message, sizeof message, "Replaced %s", matches);
-    Say(message);
+    SayInStatusRow(message);
 }
 
 BOOL CALLBACK ReplaceProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
