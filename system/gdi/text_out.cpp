@@ -167,10 +167,13 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     count -= done;
     col += done;
     changedLeft = screen.width(), changedRight = 0;
+    // The owner of the cells up to span.right, looked up again past it only.
+    qsys::user::OwnerSpan span;
     ForEachTextCell(text, count, [&](char32_t ch, size_t) {
-        if (col >= first && col < last && (!self || qsys::user::WindowAtCell(col, row) == self)) {
+        if (col >= first && col < last) {
+            if (self && col >= span.right) span = qsys::user::OwnerSpanAt(col, row);
             qsys::display::Cell cell{ch, fg, opaque ? bg : cells[col].bg, attr};
-            if (!qsys::display::SameCell(cells[col], cell)) {
+            if ((!self || span.owner == self) && !qsys::display::SameCell(cells[col], cell)) {
                 cells[col] = cell;
                 changed(col);
             }
