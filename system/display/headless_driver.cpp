@@ -13,15 +13,9 @@ HeadlessDriver::HeadlessDriver(int width, int height)
     : width_(width < 1 ? 1 : width), height_(height < 1 ? 1 : height),
       screen_(width_, height_) {}
 
-int HeadlessDriver::width() const {
-    std::lock_guard lock(mutex_);
-    return width_;
-}
+int HeadlessDriver::width() const { return locked(width_); }
 
-int HeadlessDriver::height() const {
-    std::lock_guard lock(mutex_);
-    return height_;
-}
+int HeadlessDriver::height() const { return locked(height_); }
 
 void HeadlessDriver::present(const Screen& screen, const CursorState& cursor) {
     std::lock_guard lock(mutex_);
@@ -32,15 +26,9 @@ void HeadlessDriver::present(const Screen& screen, const CursorState& cursor) {
     lastFrame_ = clock_;
 }
 
-void HeadlessDriver::setTitle(const std::string& utf8) {
-    std::lock_guard lock(mutex_);
-    title_ = utf8;
-}
+void HeadlessDriver::setTitle(const std::string& utf8) { setLocked(title_, utf8); }
 
-void HeadlessDriver::setClipboard(const std::string& text) {
-    std::lock_guard lock(mutex_);
-    clipboard_ = text;
-}
+void HeadlessDriver::setClipboard(const std::string& text) { setLocked(clipboard_, text); }
 
 bool HeadlessDriver::waitEvent(InputEvent& event, int timeoutMs) {
     std::unique_lock lock(mutex_);
@@ -73,35 +61,17 @@ bool HeadlessDriver::waitEvent(InputEvent& event, int timeoutMs) {
     return takeQueued();
 }
 
-ColorDepth HeadlessDriver::colorDepth() const {
-    std::lock_guard lock(mutex_);
-    return depth_;
-}
+ColorDepth HeadlessDriver::colorDepth() const { return locked(depth_); }
 
-void HeadlessDriver::setColorDepth(ColorDepth depth) {
-    std::lock_guard lock(mutex_);
-    depth_ = depth;
-}
+void HeadlessDriver::setColorDepth(ColorDepth depth) { setLocked(depth_, depth); }
 
-uint8_t HeadlessDriver::attributes() const {
-    std::lock_guard lock(mutex_);
-    return attributes_;
-}
+uint8_t HeadlessDriver::attributes() const { return locked(attributes_); }
 
-void HeadlessDriver::setAttributes(uint8_t attributes) {
-    std::lock_guard lock(mutex_);
-    attributes_ = attributes;
-}
+void HeadlessDriver::setAttributes(uint8_t attributes) { setLocked(attributes_, attributes); }
 
-uint64_t HeadlessDriver::nowMs() const {
-    std::lock_guard lock(mutex_);
-    return clock_;
-}
+uint64_t HeadlessDriver::nowMs() const { return locked(clock_); }
 
-uint64_t HeadlessDriver::lastFrameMs() const {
-    std::lock_guard lock(mutex_);
-    return lastFrame_;
-}
+uint64_t HeadlessDriver::lastFrameMs() const { return locked(lastFrame_); }
 
 void HeadlessDriver::shutdown() {
     std::lock_guard lock(mutex_);
@@ -123,10 +93,7 @@ void HeadlessDriver::pushAll(const std::vector<InputEvent>& events) {
     changed_.notify_all();
 }
 
-void HeadlessDriver::setTypeAhead(bool on) {
-    std::lock_guard lock(mutex_);
-    typeAhead_ = on;
-}
+void HeadlessDriver::setTypeAhead(bool on) { setLocked(typeAhead_, on); }
 
 InputEvent HeadlessDriver::keyEvent(uint16_t vk, char32_t ch, uint8_t mods) {
     InputEvent e;
@@ -202,39 +169,21 @@ void HeadlessDriver::advanceClock(uint64_t ms) {
     changed_.notify_all();
 }
 
-Screen HeadlessDriver::screen() const {
-    std::lock_guard lock(mutex_);
-    return screen_;
-}
+Screen HeadlessDriver::screen() const { return locked(screen_); }
 
 std::string HeadlessDriver::row(int y) const {
     std::lock_guard lock(mutex_);
     return screen_.rowText(y);
 }
 
-CursorState HeadlessDriver::cursor() const {
-    std::lock_guard lock(mutex_);
-    return cursor_;
-}
+CursorState HeadlessDriver::cursor() const { return locked(cursor_); }
 
-std::string HeadlessDriver::title() const {
-    std::lock_guard lock(mutex_);
-    return title_;
-}
+std::string HeadlessDriver::title() const { return locked(title_); }
 
-std::string HeadlessDriver::clipboard() const {
-    std::lock_guard lock(mutex_);
-    return clipboard_;
-}
+std::string HeadlessDriver::clipboard() const { return locked(clipboard_); }
 
-int HeadlessDriver::presentCount() const {
-    std::lock_guard lock(mutex_);
-    return presents_;
-}
+int HeadlessDriver::presentCount() const { return locked(presents_); }
 
-bool HeadlessDriver::isShutDown() const {
-    std::lock_guard lock(mutex_);
-    return shutDown_;
-}
+bool HeadlessDriver::isShutDown() const { return locked(shutDown_); }
 
 }  // namespace qsys::display

@@ -74,6 +74,19 @@ public:
     bool isShutDown() const;
 
 private:
+    // A field read or set under the lock, as the program's thread and the
+    // test's share them.
+    template <typename T>
+    T locked(const T& field) const {
+        std::lock_guard lock(mutex_);
+        return field;
+    }
+    template <typename T>
+    void setLocked(T& field, const T& value) {
+        std::lock_guard lock(mutex_);
+        field = value;
+    }
+
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     int width_, height_;
