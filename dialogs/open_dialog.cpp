@@ -13,6 +13,7 @@
 #include "search/search_engine.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -249,10 +250,8 @@ void InitDialog(HWND dialog) {
 void FillDirectoryList(HWND dialog) {
     // The path is read whole, however long, and fitted to its label; one
     // that cannot be read shows its drive and an ellipsis.
-    if (!ReadCurrentDirectory(pathBuffer, kLongestDirectoryText)) {
-        const char unknown[] = {static_cast<char>('A' + GetCurrentDrive() - 1), ':', '\\', '\xE2', '\x80', '\xA6', '\0'};
-        strcpy(pathBuffer, unknown);
-    }
+    if (!ReadCurrentDirectory(pathBuffer, kLongestDirectoryText))
+        snprintf(pathBuffer, sizeof pathBuffer, "%c:\\\u2026", 'A' + GetCurrentDrive() - 1);
     pathBuffer[kLongestDirectoryText - 1] = '\0';
     if (!EndsWithBackslash(pathBuffer)) Append(pathBuffer, "\\", kLongestDirectoryText);
     FitPathToLabel(pathBuffer, LabelColumns(dialog), shownPath, kNameCapacity);
