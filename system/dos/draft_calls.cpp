@@ -27,22 +27,15 @@ namespace journal = qsys::dos::journal;
 namespace {
 
 constexpr char kMagic[4] = {'Q', 'D', 'R', '1'};
-constexpr size_t kHeader = 4 + 8 * 3 + 1 + 8 + 4 + 8 + 4;
-constexpr size_t kSavedAtAt = 41;
-constexpr size_t kCountAt = 49;
+constexpr size_t kSavedAtAt = 4 + journal::kStoredIdentitySize;
+constexpr size_t kCountAt = kSavedAtAt + 8;
+constexpr size_t kHeader = kCountAt + 4;
 constexpr size_t kEntry = 8 + 1 + 1;
 constexpr size_t kCapacity = 65536;   // bytes changed; a window holds 16384
 constexpr size_t kLargest = kHeader + kCapacity * kEntry + 4;
 
-void Put(uint8_t* at, uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint64_t Get(const uint8_t* at, int bytes) {
-    uint64_t value = 0;
-    for (int i = 0; i < bytes; ++i) value |= static_cast<uint64_t>(at[i]) << (8 * i);
-    return value;
-}
+using journal::GetLittleEndian;
+using journal::PutLittleEndian;
 
 // What a signal handler touches: the draft as it will be written, and the
 // file it goes to, open ahead of time.
@@ -69,21 +62,16 @@ uint8_t* Entry(size_t i) { return g_bytes + kHeader + i * kEntry; }
 
 void EncodeHeader(const journal::FileIdentity& file) {
     memcpy(g_bytes, kMagic, 4);
-    Put(g_bytes + 4, file.device, 8);
-    Put(g_bytes + 12, file.inode, 8);
-    Put(g_bytes + 20, file.length, 8);
-    g_bytes[28] = file.hasBirth ? 1 : 0;
-    Put(g_bytes + 29, static_cast<uint64_t>(file.birthSeconds), 8);
-    Put(g_bytes + 37, file.birthNanoseconds, 4);
+    journal::PutIdentity(g_bytes + 4, file);
 }
 
 // Completes the draft in memory (time, count, checksum): its length.
 size_t Seal() {
     const size_t count = static_cast<size_t>(g_count);
-    Put(g_bytes + kSavedAtAt, static_cast<uint64_t>(time(nullptr)), 8);
-    Put(g_bytes + kCountAt, count, 4);
+    PutLittleEndian(g_bytes + kSavedAtAt, static_cast<uint64_t>(time(nullptr)), 8);
+    PutLittleEndian(g_bytes + kCountAt, count, 4);
     const size_t body = kHeader + count * kEntry;
-    Put(g_bytes + body, journal::Crc32(g_bytes, body), 4);
+    PutLittleEndian(g_bytes + body, journal::Crc32(g_bytes, body), 4);
     return body + 4;
 }
 
@@ -163,25 +151,20 @@ bool LoadDraft(int handle, std::vector<KeptByte>& kept, int64_t& savedAt) {
     if (got < 0) return false;
     bytes.resize(static_cast<size_t>(got));
     if (bytes.empty()) return false;   // made, never written
-    const size_t count = bytes.size() >= kHeader ? Get(bytes.data() + kCountAt, 4) : 0;
+    const size_t count = bytes.size() >= kHeader ? GetLittleEndian(bytes.data() + kCountAt, 4) : 0;
     journal::FileIdentity then;
     bool fits = bytes.size() >= kHeader && memcmp(bytes.data(), kMagic, 4) == 0 && count > 0 &&
                 count <= kCapacity && bytes.size() == kHeader + count * kEntry + 4 &&
-                journal::Crc32(bytes.data(), bytes.size() - 4) == Get(bytes.data() + bytes.size() - 4, 4);
+                journal::Crc32(bytes.data(), bytes.size() - 4) == GetLittleEndian(bytes.data() + bytes.size() - 4, 4);
     if (fits) {
-        then.device = Get(bytes.data() + 4, 8);
-        then.inode = Get(bytes.data() + 12, 8);
-        then.length = Get(bytes.data() + 20, 8);
-        then.hasBirth = bytes[28] != 0;
-        then.birthSeconds = static_cast<int64_t>(Get(bytes.data() + 29, 8));
-        then.birthNanoseconds = static_cast<uint32_t>(Get(bytes.data() + 37, 4));
-        savedAt = static_cast<int64_t>(Get(bytes.data() + kSavedAtAt, 8));
+        then = journal::GetIdentity(bytes.data() + 4);
+        savedAt = static_cast<int64_t>(GetLittleEndian(bytes.data() + kSavedAtAt, 8));
         fits = then.appliesTo(now);
     }
     kept.clear();
     for (size_t i = 0; fits && i < count; ++i) {
         const uint8_t* e = bytes.data() + kHeader + i * kEntry;
-        KeptByte b{static_cast<int64_t>(Get(e, 8)), e[8], e[9]};
+        KeptByte b{static_cast<int64_t>(GetLittleEndian(e, 8)), e[8], e[9]};
         uint8_t disk = 0;
         // A byte may also hold what was typed: a save cut short wrote it,
         // and only the bytes it did not reach are still to be offered.
@@ -225,7 +208,7 @@ void dos_draft_put(int64_t offset, uint8_t value, uint8_t onDisk) {
             const size_t last = static_cast<size_t>(g_count) - 1;
             if (slot->second != last) {
                 memcpy(entry, Entry(last), kEntry);
-                d.slots[static_cast<int64_t>(Get(entry, 8))] = slot->second;
+                d.slots[static_cast<int64_t>(GetLittleEndian(entry, 8))] = slot->second;
             }
             d.slots.erase(slot);
             std::atomic_signal_fence(std::memory_order_release);
@@ -237,7 +220,7 @@ void dos_draft_put(int64_t offset, uint8_t value, uint8_t onDisk) {
         // for the first write that can be made.
         OpenDraftFile();
         uint8_t* entry = Entry(static_cast<size_t>(g_count));
-        Put(entry, static_cast<uint64_t>(offset), 8);
+        PutLittleEndian(entry, static_cast<uint64_t>(offset), 8);
         entry[8] = value;
         entry[9] = onDisk;
         d.slots[offset] = static_cast<uint32_t>(g_count);

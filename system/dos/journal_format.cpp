@@ -25,14 +25,11 @@ constexpr std::array<uint32_t, 256> kCrcTable = [] {
 }();
 
 void Put(std::vector<uint8_t>& out, uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    out.resize(out.size() + size_t(bytes));
+    PutLittleEndian(out.data() + out.size() - size_t(bytes), value, bytes);
 }
 
-uint64_t Get(const uint8_t* at, int bytes) {
-    uint64_t value = 0;
-    for (int i = 0; i < bytes; ++i) value |= static_cast<uint64_t>(at[i]) << (8 * i);
-    return value;
-}
+uint64_t Get(const uint8_t* at, int bytes) { return GetLittleEndian(at, bytes); }
 
 void PutCrc(std::vector<uint8_t>& out, size_t from) {
     Put(out, Crc32(out.data() + from, out.size() - from), 4);
@@ -74,12 +71,7 @@ size_t ParseRecord(const uint8_t* entry, size_t left, Record& r) {
     const uint64_t total = at + 4;
     if (total > left || !CrcHolds(entry, total - 4)) return 0;
     r.sequence = static_cast<uint32_t>(Get(entry + 4, 4));
-    r.file.device = Get(entry + 8, 8);
-    r.file.inode = Get(entry + 16, 8);
-    r.file.length = Get(entry + 24, 8);
-    r.file.hasBirth = entry[32] != 0;
-    r.file.birthSeconds = static_cast<int64_t>(Get(entry + 33, 8));
-    r.file.birthNanoseconds = static_cast<uint32_t>(Get(entry + 41, 4));
+    r.file = GetIdentity(entry + 8);
     r.savedAt = static_cast<int64_t>(Get(entry + 45, 8));
     const uint8_t* p = entry + kRecordFixed;
     r.file.path.assign(reinterpret_cast<const char*>(p), pathLength);
@@ -120,6 +112,36 @@ size_t ParseFirstRecord(const uint8_t* entry, size_t left, Record& r) {
 
 }  // namespace
 
+void PutLittleEndian(uint8_t* at, uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint64_t GetLittleEndian(const uint8_t* at, int bytes) {
+    uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i) value |= static_cast<uint64_t>(at[i]) << (8 * i);
+    return value;
+}
+
+void PutIdentity(uint8_t* at, const FileIdentity& file) {
+    PutLittleEndian(at, file.device, 8);
+    PutLittleEndian(at + 8, file.inode, 8);
+    PutLittleEndian(at + 16, file.length, 8);
+    at[24] = file.hasBirth ? 1 : 0;
+    PutLittleEndian(at + 25, static_cast<uint64_t>(file.birthSeconds), 8);
+    PutLittleEndian(at + 33, file.birthNanoseconds, 4);
+}
+
+FileIdentity GetIdentity(const uint8_t* at) {
+    FileIdentity file;
+    file.device = GetLittleEndian(at, 8);
+    file.inode = GetLittleEndian(at + 8, 8);
+    file.length = GetLittleEndian(at + 16, 8);
+    file.hasBirth = at[24] != 0;
+    file.birthSeconds = static_cast<int64_t>(GetLittleEndian(at + 25, 8));
+    file.birthNanoseconds = static_cast<uint32_t>(GetLittleEndian(at + 33, 4));
+    return file;
+}
+
 uint32_t Crc32(const uint8_t* data, size_t size) {
     uint32_t crc = 0xFFFFFFFFu;
     for (size_t i = 0; i < size; ++i) crc = kCrcTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
@@ -130,12 +152,8 @@ std::vector<uint8_t> EncodeRecord(const Record& record) {
     std::vector<uint8_t> out(kRecordMagic, kRecordMagic + 4);
     out.reserve(RecordSize(record));
     Put(out, record.sequence, 4);
-    Put(out, record.file.device, 8);
-    Put(out, record.file.inode, 8);
-    Put(out, record.file.length, 8);
-    Put(out, record.file.hasBirth ? 1 : 0, 1);
-    Put(out, static_cast<uint64_t>(record.file.birthSeconds), 8);
-    Put(out, record.file.birthNanoseconds, 4);
+    out.resize(out.size() + kStoredIdentitySize);
+    PutIdentity(out.data() + out.size() - kStoredIdentitySize, record.file);
     Put(out, static_cast<uint64_t>(record.savedAt), 8);
     Put(out, record.ranges.size(), 4);
     const size_t pathLength = StoredPathLength(record);

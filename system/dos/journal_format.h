@@ -85,4 +85,16 @@ Contents Parse(const uint8_t* data, size_t size);
 
 uint32_t Crc32(const uint8_t* data, size_t size);
 
+// Fields as the journal and the draft store them: little-endian, `bytes`
+// long.
+void PutLittleEndian(uint8_t* at, uint64_t value, int bytes);
+uint64_t GetLittleEndian(const uint8_t* at, int bytes);
+
+// A file's identity as both store it, without its path:
+//   u64 device  u64 inode  u64 fileLength
+//   u8 hasBirth  i64 birthSeconds  u32 birthNanoseconds
+constexpr size_t kStoredIdentitySize = 8 * 3 + 1 + 8 + 4;
+void PutIdentity(uint8_t* at, const FileIdentity& file);
+FileIdentity GetIdentity(const uint8_t* at);
+
 }  // namespace qsys::dos::journal
