@@ -20,11 +20,13 @@ void ShowAvailable(UINT item, bool available) {
 
 }  // namespace
 
+bool CanChangeBytes() { return editor.editMode != 0 && !editor.readOnly; }
+
 void ShowEditCommandsAvailable() {
     if (!editor.mainMenu) return;
     FileOffset first, last;
     const bool selected = SelectionBounds(&first, &last);
-    const bool editing = editor.editMode != 0 && !editor.readOnly;
+    const bool editing = CanChangeBytes();
     ShowAvailable(kCopyItem, selected);
     ShowAvailable(kCopyAsItem, selected);
     ShowAvailable(kPasteItem, editing && editor.cursor >= 0);

@@ -7,3 +7,5 @@
 // and Replace outside edit mode (they change bytes), Fill without a
 // selection.  Cheap when nothing changed: called after every message.
 void ShowEditCommandsAvailable();
+// Whether bytes may be changed now: edit mode, on a file open for writing.
+bool CanChangeBytes();

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "select/edit_commands.h"
 #include "select/hex_or_text.h"
 #include "select/many_places.h"
 #include "select/paste_forms.h"
@@ -82,7 +83,7 @@ int ReadFillPattern(const char* text, bool hex, uint8_t* out, int capacity, cons
 
 void FillCommand(HWND window) {
     FileOffset first, last;
-    if (editor.searchRunning || editor.editMode == 0 || editor.readOnly || !SelectionBounds(&first, &last)) return;
+    if (editor.searchRunning || !CanChangeBytes() || !SelectionBounds(&first, &last)) return;
     DLGPROC proc = MakeProcInstance(FillProc, editor.appInstance);
     const int chosen = DialogBox(editor.appInstance, "FILL", editor.mainWindow, proc);
     FreeProcInstance(proc);

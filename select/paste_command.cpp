@@ -7,6 +7,7 @@
 
 #include "document/status_text.h"
 #include "edit/cursor_keys.h"
+#include "select/edit_commands.h"
 #include "select/many_places.h"
 #include "select/paste_forms.h"
 #include "select/selection.h"
@@ -83,7 +84,7 @@ void PasteBytes(HWND window, const uint8_t* bytes, int64_t count) {
 
 void PasteCommand(HWND window) {
     if (editor.searchRunning) return;
-    if (editor.editMode == 0 || editor.readOnly) {
+    if (!CanChangeBytes()) {
         SayInStatusRow("Paste needs edit mode");
         return;
     }

@@ -8,6 +8,7 @@
 #include "edit/cursor_keys.h"
 #include "edit/edit_mode.h"
 #include "search/search_dialog.h"
+#include "select/edit_commands.h"
 #include "select/hex_or_text.h"
 #include "select/many_places.h"
 #include "select/match_scan.h"
@@ -180,7 +181,7 @@ int ReadReplaceFields(const char* findText, const char* replaceText, bool hex, u
 }
 
 void ReplaceCommand(HWND window) {
-    if (editor.searchRunning || editor.editMode == 0 || editor.readOnly || editor.fileSize <= 0) return;
+    if (editor.searchRunning || !CanChangeBytes() || editor.fileSize <= 0) return;
     if (editor.cursor < 0) PlaceCursorOnTopLine(window);
     ClearSelection(window);
     DLGPROC proc = MakeProcInstance(ReplaceProc, editor.appInstance);
