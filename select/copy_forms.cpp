@@ -3,10 +3,13 @@
 
 #include <cstring>
 
+#include "display/base64.h"
+
 namespace {
 
+using qsys::display::EncodeBase64;
+
 const char kHexDigits[] = "0123456789abcdef";
-const char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 // A C array row holds this many bytes.
 constexpr uint64_t kArrayRowBytes = 12;
 
@@ -14,12 +17,6 @@ char* PutHex(char* out, uint8_t byte) {
     out[0] = kHexDigits[byte >> 4];
     out[1] = kHexDigits[byte & 15];
     return out + 2;
-}
-
-char* PutGroup(char* out, const uint8_t* group) {
-    const uint32_t bits = (uint32_t(group[0]) << 16) | (uint32_t(group[1]) << 8) | group[2];
-    for (int shift = 18; shift >= 0; shift -= 6) *out++ = kBase64Digits[(bits >> shift) & 63];
-    return out;
 }
 
 // The decimal digits of value, at out.
@@ -87,7 +84,7 @@ size_t FormatCopyPiece(CopyWriter& writer, const uint8_t* bytes, size_t count, c
         // Complete a group the last piece began.
         while (writer.carried > 0 && writer.carried < 3 && i < count) writer.carry[writer.carried++] = bytes[i++];
         if (writer.carried == 3) {
-            out = PutGroup(out, writer.carry);
+            out += EncodeBase64(writer.carry, 3, out);
             writer.carried = 0;
         }
         size_t whole = (count - i) / 3 * 3;
@@ -110,19 +107,6 @@ size_t FinishCopy(CopyWriter& writer, char* out) {
     if (writer.form == kCopyCArray) {
         if (writer.written == 0) out = PutText(out, "unsigned char data[0] = {");
         out = PutText(out, "\n};\n");
-    }
-    return static_cast<size_t>(out - start);
-}
-
-size_t EncodeBase64(const uint8_t* bytes, size_t count, char* out) {
-    char* start = out;
-    size_t i = 0;
-    for (; i + 3 <= count; i += 3) out = PutGroup(out, bytes + i);
-    if (i < count) {
-        uint8_t group[3] = {bytes[i], i + 1 < count ? bytes[i + 1] : uint8_t(0), 0};
-        out = PutGroup(out, group);
-        out[-1] = '=';
-        if (i + 1 == count) out[-2] = '=';
     }
     return static_cast<size_t>(out - start);
 }

@@ -30,7 +30,3 @@ void BeginCopy(CopyWriter& writer, CopyForm form, uint64_t total);
 size_t FormatCopyPiece(CopyWriter& writer, const uint8_t* bytes, size_t count, char* out);
 // The end of the text (Base64 padding, the C array's close).
 size_t FinishCopy(CopyWriter& writer, char* out);
-
-// Base64 of `count` bytes into `out` (4 characters for every 3 bytes, padded);
-// returns the characters written.  Also used for the terminal's clipboard.
-size_t EncodeBase64(const uint8_t* bytes, size_t count, char* out);

@@ -3,31 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display/base64.h"
+
 namespace qsys::display {
 
 namespace {
 
 // screen drops a DCS string longer than this; the sequence goes in pieces.
 constexpr size_t kScreenPiece = 768;
-
-std::string Base64(const std::string& text) {
-    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((text.size() + 2) / 3 * 4);
-    uint32_t bits = 0;
-    int held = 0;
-    for (unsigned char c : text) {
-        bits = (bits << 8) | c;
-        held += 8;
-        while (held >= 6) {
-            held -= 6;
-            out += digits[(bits >> held) & 63];
-        }
-    }
-    if (held > 0) out += digits[(bits << (6 - held)) & 63];
-    while (out.size() % 4 != 0) out += '=';
-    return out;
-}
 
 bool StartsWith(const char* value, const char* prefix) {
     return value && strncmp(value, prefix, strlen(prefix)) == 0;
@@ -43,7 +26,9 @@ Multiplexer MultiplexerFromEnvironment() {
 }
 
 std::string ClipboardSequence(const std::string& text, Multiplexer via) {
-    const std::string osc = "\x1b]52;c;" + Base64(text) + "\x07";
+    std::string encoded((text.size() + 2) / 3 * 4, '\0');
+    EncodeBase64(reinterpret_cast<const uint8_t*>(text.data()), text.size(), encoded.data());
+    const std::string osc = "\x1b]52;c;" + encoded + "\x07";
     switch (via) {
     case Multiplexer::None:
         return osc;
