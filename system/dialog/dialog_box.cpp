@@ -118,8 +118,7 @@ DialogState* CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& 
     int height = rows * cell.height + (window.bottom - window.top) - (client.bottom - client.top);
     POINT at{0, 0};
     if (centred) {
-        int screenCols = GetSystemMetrics(SM_CXSCREEN) / cell.width;
-        int screenRows = GetSystemMetrics(SM_CYSCREEN) / cell.height;
+        const auto [screenCols, screenRows] = ScreenCells();
         at.x = std::max(0, (screenCols - width / cell.width) / 2) * cell.width;
         at.y = std::max(0, (screenRows - height / cell.height) / 2) * cell.height;
     } else {
