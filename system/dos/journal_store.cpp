@@ -20,12 +20,13 @@ namespace {
 // wrote within its limits.
 constexpr off_t kLargestReadable = 4 * static_cast<off_t>(kMaxBytes);
 
-// The journal's bytes; false when it cannot be read, and empty with true
-// when it is larger than any journal of ours.
-bool ReadAll(int fd, std::vector<uint8_t>& out) {
+// The journal's bytes, and its size on disk; false when it cannot be
+// read, and empty with true when it is larger than any journal of ours.
+bool ReadAll(int fd, std::vector<uint8_t>& out, off_t& size) {
     struct stat st {};
     if (fstat(fd, &st) != 0) return false;
     out.clear();
+    size = st.st_size;
     if (st.st_size > kLargestReadable) return true;
     out.resize(static_cast<size_t>(st.st_size));
     return ReadRange(fd, 0, out.data(), out.size());
@@ -44,7 +45,8 @@ std::vector<Record> ReadRecords(const StateDirectory& directory, const std::stri
     int fd = directory.openFile(name, O_RDONLY, problem);
     if (fd < 0) return {};
     std::vector<uint8_t> bytes;
-    const bool read = ReadAll(fd, bytes);
+    off_t size = 0;
+    const bool read = ReadAll(fd, bytes, size);
     close(fd);
     if (!read) return {};
     return Parse(bytes.data(), bytes.size()).records;
@@ -139,7 +141,8 @@ bool JournalLock::append(Record& record) {
     int fd = directory_.openFile(name_, O_RDWR | O_CREAT, problem_);
     if (fd < 0) return false;
     std::vector<uint8_t> bytes;
-    if (!ReadAll(fd, bytes)) {
+    off_t size = 0;
+    if (!ReadAll(fd, bytes, size)) {
         problem_ = directory_.path() + "/" + name_ + ": cannot be read";
         close(fd);
         return false;
@@ -159,9 +162,7 @@ bool JournalLock::append(Record& record) {
     // is written afresh; a torn tail, or a journal too large to read, goes.
     std::vector<const Record*> kept;
     size_t keptBytes = 0;
-    bool dropped = contents.validLength != bytes.size();
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) != bytes.size()) dropped = true;
+    bool dropped = contents.validLength != bytes.size() || static_cast<uint64_t>(size) != bytes.size();
     for (auto r = contents.records.rbegin(); r != contents.records.rend(); ++r) {
         const size_t size = SettledSize(*r);
         if (!r->file.appliesTo(record.file) || kept.size() + 1 >= kMaxRecords ||
@@ -198,8 +199,8 @@ bool JournalLock::mark(uint32_t sequence, State state) {
     // A mark cut short before would hide this one: the journal is read
     // only up to it, so it goes first.
     std::vector<uint8_t> bytes;
-    struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && st.st_size <= kLargestReadable && ReadAll(fd, bytes);
+    off_t size = 0;
+    bool ok = ReadAll(fd, bytes, size) && size <= kLargestReadable;
     const size_t valid = Parse(bytes.data(), bytes.size()).validLength;
     if (ok && valid != bytes.size()) ok = ftruncate(fd, static_cast<off_t>(valid)) == 0;
     const std::vector<uint8_t> entry = EncodeMark(sequence, state);
