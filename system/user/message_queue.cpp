@@ -106,21 +106,26 @@ bool TakeTimer(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
     return true;
 }
 
+// The first posted message the filter takes, or null.
+const MSG* FirstPosted(HWND filter, UINT min, UINT max) {
+    const auto& posted = WM().posted;
+    auto it = std::find_if(posted.begin(), posted.end(), [&](const MSG& m) { return Matches(m, filter, min, max); });
+    return it == posted.end() ? nullptr : &*it;
+}
+
 // A posted caption for a pop-up whose last caption change has not been
 // shown yet waits, and everything behind it, until a frame has shown it: a
 // caption that flashes and returns is seen.
-bool PostedCaptionWaits(HWND filter, UINT min, UINT max) {
-    const auto& posted = WM().posted;
-    auto it = std::find_if(posted.begin(), posted.end(), [&](const MSG& m) { return Matches(m, filter, min, max); });
-    if (it == posted.end() || it->message != WM_SETTEXT) return false;
-    Window* w = FindWindowRecord(it->hwnd);
+bool CaptionWaits(const MSG& posted) {
+    if (posted.message != WM_SETTEXT) return false;
+    Window* w = FindWindowRecord(posted.hwnd);
     return w && w->captionUnshown;
 }
 
 bool TakeMessage(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
     WindowManager& wm = WM();
     wm.lastTakenWasInput = false;
-    if (PostedCaptionWaits(filter, min, max)) return false;
+    if (const MSG* first = FirstPosted(filter, min, max); first && CaptionWaits(*first)) return false;
     for (int round = 0; round < 64; ++round) {
         if (TakePosted(msg, filter, min, max, remove)) return true;
         if (wm.quitPending && wm.posted.empty()) {
@@ -218,9 +223,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
         }
         PresentScreen();
         // The frame may have let a waiting caption through.
-        const bool postedForUs = std::any_of(wm.posted.begin(), wm.posted.end(),
-                                             [&](const MSG& m) { return Matches(m, hwnd, filterMin, filterMax); });
-        if (postedForUs && !PostedCaptionWaits(hwnd, filterMin, filterMax)) continue;
+        if (const MSG* first = FirstPosted(hwnd, filterMin, filterMax); first && !CaptionWaits(*first)) continue;
         InputEvent event;
         int64_t timeout = TimeToNextTimer(hwnd);
         if (wm.driver->waitEventUs(event, timeout)) HandleInputEvent(event);
