@@ -26,6 +26,13 @@ void put(Screen& s, int x, int y, const std::u32string& text, uint32_t fg = 0x00
 
 std::u32string widen(const std::string& ascii) { return std::u32string(ascii.begin(), ascii.end()); }
 
+// In the child: waits until the test sends a key.
+void waitForKey(TerminalDriver& driver) {
+    InputEvent e;
+    while (!(driver.waitEvent(e, -1) && e.type == InputEvent::Type::Key)) {
+    }
+}
+
 std::string describe(const InputEvent& e) {
     return "ev " + std::to_string(static_cast<int>(e.type)) + " vk " + std::to_string(e.vk) + " ch " +
            std::to_string(static_cast<uint32_t>(e.ch)) + " m " + std::to_string(e.mods) + " at " +
@@ -138,8 +145,7 @@ TEST(TerminalDriver, APresentThatChangesNothingIsNoFrame) {
         const bool noFrame = driver.lastFrameMs() == frame && driver.bytesWritten() == bytes;
         put(s, 0, 1, noFrame ? U"no frame end" : U"a frame end");
         driver.present(s, {false, 0, 0});
-        while (!(driver.waitEvent(e, -1) && e.type == InputEvent::Type::Key)) {
-        }
+        waitForKey(driver);
         driver.shutdown();
         return noFrame ? 0 : 1;
     }));
@@ -353,8 +359,7 @@ TEST(TerminalDriver, AFrameHeldForTheCapIsAskedForWhenItMayGo) {
                                (goesNow ? "G" : "g") + (writtenAtOnce ? "W" : "w") + (heldIsNotAsked ? "H" : "h") +
                                " " + std::to_string(waited) + " ms end"));
             driver.present(s, {false, 0, 0});
-            while (!(driver.waitEvent(e, -1) && e.type == InputEvent::Type::Key)) {
-            }
+            waitForKey(driver);
             driver.shutdown();
             return later && due && keptNothing && goesNow && writtenAtOnce && heldIsNotAsked ? 0 : 1;
         }));
@@ -382,8 +387,7 @@ TEST(TerminalDriver, ATerminalThatStopsReadingStallsNothing) {
         put(s, 0, 0, U"start");
         driver.present(s, {false, 0, 0});
         InputEvent e;
-        while (!(driver.waitEvent(e, -1) && e.type == InputEvent::Type::Key)) {
-        }
+        waitForKey(driver);
         uint64_t start = driver.nowUs(), longest = 0;
         int frames = 0;
         while (driver.nowUs() - start < 300000) {
@@ -402,8 +406,7 @@ TEST(TerminalDriver, ATerminalThatStopsReadingStallsNothing) {
                            std::to_string(longest / 1000) + " ms"));
         driver.present(s, {false, 0, 0});
         // Until a key: the screen is left when the driver shuts down.
-        while (!(driver.waitEvent(e, -1) && e.type == InputEvent::Type::Key)) {
-        }
+        waitForKey(driver);
         driver.shutdown();
         return frames >= 10 && longest < 200000 ? 0 : 1;   // a blocked write would last 300 ms
     }));
