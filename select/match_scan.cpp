@@ -10,19 +10,38 @@ constexpr int32_t kPieceBytes = 64 * 1024;
 constexpr int kPiecesBetweenAsks = 16;
 uint8_t piece[kPieceBytes + 256];
 
+FileOffset firstFound = -1;
+bool KeepFirst(FileOffset at) {
+    firstFound = at;
+    return false;
+}
+
 }  // namespace
 
-FileOffset FindShownMatch(const BytePattern& pattern, FileOffset from, bool (*goOn)(FileOffset reached)) {
-    if (pattern.length <= 0 || from < 0) return -1;
+bool ScanShownMatches(const BytePattern& pattern, FileOffset from, bool (*onMatch)(FileOffset at),
+                      bool (*goOn)(FileOffset reached)) {
+    if (pattern.length <= 0 || from < 0) return true;
     const FileOffset lastStart = editor.fileSize - pattern.length;
+    FileOffset next = from;   // the first start the next match may have
     int pieces = 0;
     for (FileOffset at = from; at <= lastStart; at += kPieceBytes) {
-        if (goOn && ++pieces % kPiecesBetweenAsks == 0 && !goOn(at)) return kScanStopped;
+        if (goOn && ++pieces % kPiecesBetweenAsks == 0 && !goOn(at)) return false;
         const FileOffset starts = lastStart - at + 1 < kPieceBytes ? lastStart - at + 1 : kPieceBytes;
         const size_t count = static_cast<size_t>(starts + pattern.length - 1);
-        if (!ReadShownBytes(at, piece, count)) return -1;
-        const int32_t found = FindFirstMatch(pattern, piece, 0, static_cast<int32_t>(starts - 1));
-        if (found >= 0) return at + found;
+        if (!ReadShownBytes(at, piece, count)) return true;
+        for (FileOffset start = next > at ? next - at : 0; start < starts;) {
+            const int32_t found =
+                FindFirstMatch(pattern, piece, static_cast<int32_t>(start), static_cast<int32_t>(starts - 1));
+            if (found < 0) break;
+            if (!onMatch(at + found)) return true;
+            next = at + found + pattern.length;
+            start = found + pattern.length;
+        }
     }
-    return -1;
+    return true;
+}
+
+FileOffset FindShownMatch(const BytePattern& pattern, FileOffset from, bool (*goOn)(FileOffset reached)) {
+    firstFound = -1;
+    return ScanShownMatches(pattern, from, KeepFirst, goOn) ? firstFound : kScanStopped;
 }

@@ -10,3 +10,8 @@ constexpr FileOffset kScanStopped = -2;
 // asked now and then with the offset reached; false stops the scan, which
 // then gives kScanStopped.
 FileOffset FindShownMatch(const BytePattern& pattern, FileOffset from, bool (*goOn)(FileOffset reached) = nullptr);
+// Every match starting at or after `from`, each past the end of the one
+// before, in one pass over the file: onMatch is told each start, and false
+// from it ends the scan.  False when goOn (asked as above) stopped it.
+bool ScanShownMatches(const BytePattern& pattern, FileOffset from, bool (*onMatch)(FileOffset at),
+                      bool (*goOn)(FileOffset reached) = nullptr);

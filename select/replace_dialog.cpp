@@ -94,6 +94,18 @@ void ReplaceNext(HWND dialog) {
     SayInStatusRow(message);
 }
 
+// Each match a run of its own, until there are more than the block holds.
+uint32_t runLength = 0;
+bool tooManyMatches = false;
+bool KeepMatch(FileOffset at) {
+    if (runCount == kMostMatches) {
+        tooManyMatches = true;
+        return false;
+    }
+    runs[runCount++] = {at, runLength, replaceBytes, replaceKeep, runLength};
+    return true;
+}
+
 void ReplaceAll(HWND dialog) {
     BytePattern pattern;
     const int length = ReadFields(dialog, &pattern);
@@ -106,26 +118,24 @@ void ReplaceAll(HWND dialog) {
             return;
         }
     }
-    unsigned count = 0;
-    FileOffset at = FindShownMatch(pattern, 0, ShowScanning);
-    for (; at >= 0; at = FindShownMatch(pattern, at + length, ShowScanning)) {
-        if (count == kMostMatches) {
-            MessageBox(dialog, "More than 65,536 matches: nothing was replaced.", editor.versionCaption,
-                       MB_OK | MB_ICONHAND);
-            return;
-        }
-        runs[count++] = {at, static_cast<uint32_t>(length), replaceBytes, replaceKeep, static_cast<uint32_t>(length)};
+    runCount = 0;
+    runLength = static_cast<uint32_t>(length);
+    tooManyMatches = false;
+    const bool scanned = ScanShownMatches(pattern, 0, KeepMatch, ShowScanning);
+    if (tooManyMatches) {
+        MessageBox(dialog, "More than 65,536 matches: nothing was replaced.", editor.versionCaption,
+                   MB_OK | MB_ICONHAND);
+        return;
     }
     UpdateTitle();
-    if (at == kScanStopped) {
+    if (!scanned) {
         SayInStatusRow("Search aborted");
         return;
     }
-    if (count == 0) {
+    if (runCount == 0) {
         SayInStatusRow("Not found");
         return;
     }
-    runCount = count;
     EndDialog(dialog, kReplaceAllChosen);
 }
 

@@ -1,0 +1,68 @@
+// Replace's scan of the file against a byte-by-byte look at the same bytes.
+#include <gtest/gtest.h>
+#include <qdos.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "select/match_scan.h"
+
+namespace {
+
+std::vector<FileOffset> found;
+bool Record(FileOffset at) {
+    found.push_back(at);
+    return true;
+}
+
+// Non-overlapping starts, each past the end of the one before.
+std::vector<FileOffset> Expected(const std::vector<uint8_t>& file, const std::string& what) {
+    std::vector<FileOffset> starts;
+    for (size_t at = 0; at + what.size() <= file.size();) {
+        if (memcmp(file.data() + at, what.data(), what.size()) == 0) {
+            starts.push_back(static_cast<FileOffset>(at));
+            at += what.size();
+        } else {
+            ++at;
+        }
+    }
+    return starts;
+}
+
+TEST(MatchScan, FindsEveryMatchAcrossPiecesInOnePass) {
+    // Runs of 'a' astride the 64 KiB piece edges, where a match is split.
+    std::vector<uint8_t> file(3 * 65536 + 7, 'x');
+    for (size_t edge : {65536u, 2 * 65536u})
+        for (size_t i = edge - 5; i < edge + 4; ++i) file[i] = 'a';
+    for (size_t i = 1000; i < 1010; ++i) file[i] = 'a';
+    char name[] = "/tmp/match_scan_XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, file.data(), file.size()), static_cast<ssize_t>(file.size()));
+    close(fd);
+    editor.fileHandle = static_cast<int16_t>(dos_open(name, DOS_OPEN_READ));
+    ASSERT_GT(editor.fileHandle, 0);
+    editor.fileSize = static_cast<FileOffset>(file.size());
+    editor.windowBase = editor.fileSize;   // the window holds none of these bytes
+    for (const std::string what : {"a", "aa", "aaa", "xa"}) {
+        const uint8_t any[4] = {0, 0, 0, 0};
+        BytePattern pattern{reinterpret_cast<const uint8_t*>(what.data()), any, static_cast<int16_t>(what.size()),
+                            false, -1, {0, 0}, false};
+        PreparePattern(&pattern);
+        const std::vector<FileOffset> expected = Expected(file, what);
+        found.clear();
+        EXPECT_TRUE(ScanShownMatches(pattern, 0, Record));
+        EXPECT_EQ(found, expected) << what;
+        EXPECT_EQ(FindShownMatch(pattern, expected[1]), expected[1]) << what;
+        EXPECT_EQ(FindShownMatch(pattern, expected.back() + static_cast<FileOffset>(what.size())), -1) << what;
+    }
+    dos_close(editor.fileHandle);
+    editor.fileHandle = 0;
+    unlink(name);
+}
+
+}  // namespace
