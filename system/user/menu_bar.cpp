@@ -26,8 +26,9 @@ bool IsBlank(const MenuItem& item) {
 
 // The kept items from the bar's second column, two blanks apart, the first
 // MF_HELP item and those after it at the right end; empty when they do not
-// all fit.
-std::vector<BarSlot> Place(const Menu& menu, const std::vector<bool>& kept, const CellRect& bar) {
+// all fit.  cells holds each item's width.
+std::vector<BarSlot> Place(const Menu& menu, const std::vector<int>& cells, const std::vector<bool>& kept,
+                           const CellRect& bar) {
     std::vector<BarSlot> slots;
     int count = static_cast<int>(menu.items.size());
     int helpFrom = count;
@@ -36,17 +37,16 @@ std::vector<BarSlot> Place(const Menu& menu, const std::vector<bool>& kept, cons
     int col = bar.left + 1;
     for (int i = 0; i < count; ++i) {
         if (!kept[i]) continue;
-        int cells = BarItemCells(menu.items[i]);
         if (i == helpFrom) {
             // The right-hand group ends one blank before the bar's end.
             int groupWidth = 0;
             for (int k = i; k < count; ++k)
-                if (kept[k]) groupWidth += BarItemCells(menu.items[k]) + 2;
+                if (kept[k]) groupWidth += cells[k] + 2;
             col = std::max(col, bar.right - groupWidth + 1);
         }
-        if (col + cells > bar.right) return {};
-        slots.push_back({i, col, cells});
-        col += cells + 2;
+        if (col + cells[i] > bar.right) return {};
+        slots.push_back({i, col, cells[i]});
+        col += cells[i] + 2;
     }
     return slots;
 }
@@ -64,9 +64,11 @@ std::vector<BarSlot> LayoutMenuBar(const Menu& menu, const CellRect& bar) {
         if (!IsBlank(menu.items[i]) && !menu.items[i].isBitmap()) dropOrder.push_back(i);
     for (int i = count - 1; i >= 0; --i)
         if (menu.items[i].isBitmap()) dropOrder.push_back(i);
+    std::vector<int> cells(count);
+    for (int i = 0; i < count; ++i) cells[i] = BarItemCells(menu.items[i]);
     std::vector<bool> kept(count, true);
     for (size_t dropped = 0;; ++dropped) {
-        std::vector<BarSlot> slots = Place(menu, kept, bar);
+        std::vector<BarSlot> slots = Place(menu, cells, kept, bar);
         if (!slots.empty() || dropped == dropOrder.size()) return slots;
         kept[dropOrder[dropped]] = false;
     }
