@@ -141,6 +141,19 @@ protected:
             EXPECT_EQ(Ground(at.x, at.y + dy), face) << Name() << ": " << label << "\n" << Screen();
         }
     }
+    // Two controls side by side drawn alike, or told apart (one greyed):
+    // the width cells that start lead cells before each label (its box or
+    // bracket) and the paint of the label itself.
+    void ExpectTwins(ui::Spot one, ui::Spot other, int lead, int width, bool alike, const char* what) {
+        auto before = [&](ui::Spot at) { return Looks(at.x - lead, at.y, width); };
+        if (alike) {
+            EXPECT_EQ(before(one), before(other)) << Name() << ": " << what << "\n" << Screen();
+            EXPECT_EQ(Paint(one.x + 1, one.y), Paint(other.x + 1, other.y)) << Name() << ": " << what;
+        } else {
+            EXPECT_NE(before(one), before(other)) << Name() << ": " << what << "\n" << Screen();
+            EXPECT_NE(Paint(one.x + 1, one.y), Paint(other.x + 1, other.y)) << Name() << ": " << what;
+        }
+    }
     // What a blank shows there: its ground, by colour or reverse video.
     Shown Ground(int x, int y) {
         Shown s = Look(x, y);
@@ -169,18 +182,15 @@ TEST_P(DialogLooks, SearchDialog) {
     // Greyed twins: Find Next beside Cancel, Match uppercase (hex bytes
     // chosen) beside Search entire file.
     ui::Spot next = Where("Find Next"), cancel = Where("Cancel");
-    EXPECT_NE(Looks(next.x - 1, next.y, 1), Looks(cancel.x - 1, cancel.y, 1)) << Name();
-    EXPECT_NE(Paint(next.x + 1, next.y), Paint(cancel.x + 1, cancel.y)) << Name();
+    ExpectTwins(next, cancel, 1, 1, false, "greyed Find Next");
     ui::Spot match = Where("Match uppercase"), entire = Where("Search entire file");
-    EXPECT_NE(Looks(match.x - 4, match.y, 3), Looks(entire.x - 4, entire.y, 3)) << Name() << "\n" << Screen();
-    EXPECT_NE(Paint(match.x + 1, match.y), Paint(entire.x + 1, entire.y)) << Name();
+    ExpectTwins(match, entire, 4, 3, false, "greyed Match uppercase");
     // The focus: from the field to the Find button's label.
     ui_->Key(VK_TAB, '\t');
     ui::Spot find = Where("Find");
     EXPECT_NE(Look(find.x, find.y), Look(cancel.x, cancel.y)) << Name() << ": the focused button";
     ui_->Alt('t');   // Text: Match uppercase is enabled
-    EXPECT_EQ(Looks(match.x - 4, match.y, 3), Looks(entire.x - 4, entire.y, 3)) << Name() << ": enabled twins";
-    EXPECT_EQ(Paint(match.x + 1, match.y), Paint(entire.x + 1, entire.y)) << Name() << ": enabled twins";
+    ExpectTwins(match, entire, 4, 3, true, "enabled twins");
     ui_->driver().pushClick(match.x, match.y);   // the focus goes to the box
     ui_->Idle();
     EXPECT_NE(Paint(match.x + 1, match.y), Paint(entire.x + 1, entire.y)) << Name() << ": the focused box";
