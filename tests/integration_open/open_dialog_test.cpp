@@ -70,6 +70,13 @@ protected:
                 if (screen.at(x, y).bg == editor.highlightBackColor) return false;
         return true;
     }
+    // Enter in the dialog opens the file named, size bytes long.
+    void EnterOpens(const char* name, int size) {
+        ui_->Key(VK_RETURN, U'\r');
+        EXPECT_FALSE(DialogUp()) << name;
+        EXPECT_STREQ(editor.fileName, name);
+        EXPECT_EQ(editor.fileSize, size) << name;
+    }
     // A click that cannot be taken for the second half of a double click.
     bool ClickAlone(const std::string& text) {
         driver().advanceClock(1000);
@@ -136,10 +143,7 @@ TEST_F(OpenDialog, TheKeyboardAloneWalksToAFileAndOpensIt) {
     ui_->Key(VK_TAB, U'\t', qsys::display::ModShift);   // back to the files
     ui_->Key(VK_DOWN);
     EXPECT_EQ(Count(driver(), "third.bin"), 2);
-    ui_->Key(VK_RETURN, U'\r');
-    EXPECT_FALSE(DialogUp());
-    EXPECT_STREQ(editor.fileName, "third.bin");
-    EXPECT_EQ(editor.fileSize, 5);
+    EnterOpens("third.bin", 5);
 }
 
 TEST_F(OpenDialog, ATypedDirectoryIsEnteredAndATypedPatternFilters) {
@@ -221,10 +225,7 @@ TEST_F(OpenDialog, ClicksOnAFileOnlyFillTheNameAndEnterOpensIt) {
     EXPECT_EQ(Count(driver(), "alpha.bin"), 2);
     EXPECT_LE(editor.fileHandle, 0);   // no file open
     EXPECT_EQ(editor.fileName[0], '\0');
-    ui_->Key(VK_RETURN, U'\r');
-    EXPECT_FALSE(DialogUp());
-    EXPECT_STREQ(editor.fileName, "alpha.bin");
-    EXPECT_EQ(editor.fileSize, 5);
+    EnterOpens("alpha.bin", 5);
 }
 
 TEST_F(OpenDialog, EscCopiesTheSelectedNameOrDoesNothing) {
