@@ -1,18 +1,17 @@
 #include "help/help_locate.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
-#include <filesystem>
-#include <system_error>
 
 #include "qpath.h"
 
 namespace qsys::help {
-namespace fs = std::filesystem;
 namespace {
 
 // The name's last component, whether written as a DOS or a host path.
@@ -29,32 +28,51 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     });
 }
 
-bool IsRegularFile(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
+bool IsRegularFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Host paths joined with one slash between them.
+std::string Joined(const std::string& directory, std::string_view name) {
+    if (directory.empty()) return std::string(name);
+    std::string path = directory;
+    if (path.back() != '/') path += '/';
+    return path.append(name);
+}
+
+// The directory that holds the path's last component ("" for a bare name,
+// "/" for a name at the root).
+std::string ParentOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
 
 std::vector<std::string> HelpSearchDirectories(const std::string& programDirectory) {
     if (programDirectory.empty()) return {};
-    const fs::path directory(programDirectory);
-    return {(directory.parent_path() / "share" / "quillon").string(), directory.string()};
+    return {Joined(ParentOf(programDirectory), "share/quillon"), programDirectory};
 }
 
 std::string LocateHelpFile(std::string_view name, const std::vector<std::string>& directories) {
     const std::string_view base = BaseName(name);
     if (base.empty() || base == "." || base == "..") return "";
     for (const std::string& directory : directories) {
-        const fs::path exact = fs::path(directory) / std::string(base);
-        if (IsRegularFile(exact)) return exact.string();
-        std::error_code error;
-        for (fs::directory_iterator it(directory, error), end; !error && it != end;
-             it.increment(error)) {
-            if (EqualNoCase(it->path().filename().string(), base) && IsRegularFile(it->path())) {
-                return it->path().string();
+        const std::string exact = Joined(directory, base);
+        if (IsRegularFile(exact)) return exact;
+        DIR* listing = opendir(directory.c_str());
+        if (!listing) continue;
+        std::string found;
+        while (const dirent* entry = readdir(listing)) {
+            if (EqualNoCase(entry->d_name, base) && IsRegularFile(Joined(directory, entry->d_name))) {
+                found = Joined(directory, entry->d_name);
+                break;
             }
         }
+        closedir(listing);
+        if (!found.empty()) return found;
     }
     return "";
 }

@@ -2,9 +2,12 @@
 // and command line, then WinMain.
 #include "startup.h"
 
-#include <chrono>
-#include <filesystem>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
+
+#include <chrono>
 
 #include "dialog/dialog_init.h"
 #include "dos/host_dos.h"
@@ -19,12 +22,16 @@ std::string g_programDirectory;
 // The kernel's link names the executable itself, whatever argv[0] says and
 // through any symbolic link; argv[0] stands in only where /proc is missing.
 std::string ExecutableDirectory(const char* argv0) {
-    std::error_code error;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error && argv0 && std::string(argv0).find('/') != std::string::npos)
-        exe = std::filesystem::weakly_canonical(argv0, error);
-    if (error || exe.empty()) return ".";
-    return exe.parent_path().string();
+    char exe[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (length > 0) {
+        exe[length] = '\0';
+    } else if (!argv0 || !std::strchr(argv0, '/') || !realpath(argv0, exe)) {
+        return ".";
+    }
+    char* slash = std::strrchr(exe, '/');
+    if (!slash || slash == exe) return slash ? "/" : ".";
+    return std::string(exe, slash);
 }
 
 }  // namespace
