@@ -3,7 +3,9 @@
 // - Copy of 1 MiB (hex pairs): from Ctrl+C to the whole OSC 52 sequence in
 //   the terminal's output (target 100 ms);
 // - a 64 KiB hex paste, sent as a bracketed paste: from the paste to its
-//   question on screen, and from OK to "Pasted" (target 100 ms);
+//   question on screen, and from OK to "Pasted" (target 100 ms), beside the
+//   same paste taken by a program that only reads it (the terminal's own
+//   share);
 // - fills of 7 MiB (the most one journal record holds) and of 1 GiB
 //   (written with the bytes before kept aside): MB/s from OK to "Saved"
 //   (target 200 MB/s), and Esc 100 ms into a 1 GiB fill to "Stopped", with
@@ -11,6 +13,9 @@
 // - Replace All over 1 GiB with one match at its end: MB/s from the button
 //   to its question (target 200 MB/s), and Esc 10 ms into the scan to
 //   "Search aborted" (target 50 ms).
+#include <termios.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -43,6 +48,39 @@ double CopyMs(const std::string& file) {
     return -1;
 }
 
+// "5a " 65,536 times, as a terminal sends a paste.
+std::string HexPaste() {
+    std::string hex;
+    for (int i = 0; i < 65536; ++i) hex += "5a ";
+    return "\x1b[200~" + hex + "\x1b[201~";
+}
+
+// Milliseconds until a program that only reads its input has taken the
+// whole paste: what the pseudo-terminal itself costs.
+double PasteFloorMs() {
+    qtest::PtyTerminal term(100, 40);
+    term.startFunction([] {
+        termios raw{};
+        tcgetattr(0, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(0, TCSANOW, &raw);
+        if (write(1, "reading", 7) != 7) return 1;
+        const std::string end = "\x1b[201~";
+        std::string taken;
+        char buffer[65536];
+        while (taken.find(end) == std::string::npos) {
+            const ssize_t n = read(0, buffer, sizeof buffer);
+            if (n <= 0) return 1;
+            taken.append(buffer, static_cast<size_t>(n));
+        }
+        if (write(1, " taken", 6) != 6) return 1;
+        pause();
+        return 0;
+    });
+    if (!term.waitForText("reading")) return -1;
+    return bench::MsUntil(term, HexPaste(), "reading taken", 10000);
+}
+
 void EnterEditMode(qtest::PtyTerminal& term) {
     term.f10();
     term.settle();
@@ -68,13 +106,14 @@ int main() {
         term.start({QUILLON_BINARY, small}, {"XDG_STATE_HOME=" + bench::TempPath("select_state")});
         term.waitForText("Offset:");
         EnterEditMode(term);
-        std::string hex;
-        for (int i = 0; i < 65536; ++i) hex += "5a ";
-        const double askMs = bench::MsUntil(term, "\x1b[200~" + hex + "\x1b[201~", "Write 65,536 bytes", 10000);
+        const double askMs = bench::MsUntil(term, HexPaste(), "Write 65,536 bytes", 10000);
         term.settle();
         const double pasteMs = bench::MsUntil(term, "\r", "Pasted 65,536", 10000);
         printf("64 KiB hex paste to its question: %6.1f ms   (target 100 ms: %.2f of it)\n", askMs, askMs / 100);
         printf("64 KiB hex paste, OK to shown:  %8.1f ms   (target 100 ms: %.2f of it)\n", pasteMs, pasteMs / 100);
+        const double floorMs = PasteFloorMs();
+        printf("the same paste, only read:      %8.1f ms   (the terminal's share: %.2f of the question's time)\n",
+               floorMs, floorMs / askMs);
     }
 
     struct FillCase {

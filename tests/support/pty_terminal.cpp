@@ -143,7 +143,12 @@ void PtyTerminal::write(const std::string& bytes) {
             p += w;
             n -= static_cast<size_t>(w);
         } else if (w < 0 && errno == EAGAIN) {
-            readOnce(10);   // the program may be waiting for us to read
+            // The terminal's queue is full: wait until the program has taken
+            // some of it, reading its output meanwhile (it may be waiting for
+            // us to read).  Waiting for output alone would idle while a
+            // program that draws nothing is taking the input.
+            pollfd pfd{master_, POLLIN | POLLOUT, 0};
+            if (poll(&pfd, 1, 10) > 0 && (pfd.revents & (POLLIN | POLLHUP | POLLERR))) readOnce(0);
         } else if (w < 0 && errno == EINTR) {
             continue;
         } else {
