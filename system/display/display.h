@@ -32,24 +32,48 @@ enum CellAttr : uint8_t {
     AttrReverse = 8,
 };
 
+// A cell's colour: the number of its RGB value in a table that every
+// screen shares, so that a cell fits in 8 bytes.  It converts to and from
+// the RGB value.  Black and white have fixed numbers; the table holds
+// kMaxCellColors colours, and any colour past those takes the nearest of
+// them.
+class CellColor {
+public:
+    constexpr CellColor(uint32_t rgb) : number_(rgb == 0 ? 0 : rgb == 0xFFFFFF ? 1 : Number(rgb)) {}
+    operator uint32_t() const { return number_ == 1 ? 0xFFFFFF : Rgb(number_); }
+    uint16_t number() const { return number_; }
+    bool operator==(const CellColor&) const = default;
+    bool operator==(uint32_t rgb) const { return static_cast<uint32_t>(*this) == rgb; }
+
+private:
+    static uint16_t Number(uint32_t rgb);
+    static uint32_t Rgb(uint16_t number);
+    uint16_t number_;
+};
+constexpr int kMaxCellColors = 4096;
+
 struct Cell {
-    char32_t ch = U' ';
-    uint32_t fg = 0x000000;
-    uint32_t bg = 0xFFFFFF;
+    constexpr Cell() = default;
+    // Characters past Unicode's last are kept as U+FFFD.
+    constexpr Cell(char32_t c, CellColor foreground, CellColor background, uint8_t attributes = AttrNone)
+        : ch(c > 0x10FFFF ? 0xFFFD : c), attr(attributes), fg(foreground), bg(background) {}
+    constexpr Cell(char32_t c, uint32_t foreground = 0x000000, uint32_t background = 0xFFFFFF,
+                   uint8_t attributes = AttrNone)
+        : Cell(c, CellColor(foreground), CellColor(background), attributes) {}
+    char32_t ch : 24 = U' ';   // every character of Unicode fits in 21 bits
     uint8_t attr = AttrNone;
+    CellColor fg = 0x000000;
+    CellColor bg = 0xFFFFFF;
     bool operator==(const Cell&) const = default;
 };
 
-// Cell equality in two 8-byte comparisons and no branch (the padding after
-// attr left out), for loops that compare whole rows.
+// Cell equality in one 8-byte comparison, for loops that compare whole rows.
 inline bool SameCell(const Cell& a, const Cell& b) {
-    static_assert(sizeof(Cell) == 16);
-    uint64_t a0, a1, b0, b1;
+    static_assert(sizeof(Cell) == 8);
+    uint64_t a0, b0;
     std::memcpy(&a0, &a, 8);
-    std::memcpy(&a1, reinterpret_cast<const char*>(&a) + 8, 8);
     std::memcpy(&b0, &b, 8);
-    std::memcpy(&b1, reinterpret_cast<const char*>(&b) + 8, 8);
-    return ((a0 ^ b0) | ((a1 ^ b1) & 0xFFFFFFFFFFULL)) == 0;
+    return a0 == b0;
 }
 
 // A screen keeps, for each row, what the frame writer needs to compare only

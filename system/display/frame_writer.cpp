@@ -32,20 +32,7 @@ constexpr int kBlanksWorthAPen = 5;
 
 // Cell equality without branches: the scroll search and the diff compare
 // every cell of the screen, twice over.
-// A cell is character, foreground, background and attribute in 13 bytes,
-// then padding: one 16-byte comparison (or two 8-byte ones), the padding
-// masked out.
-static_assert(sizeof(Cell) == 16 && offsetof(Cell, ch) == 0 && offsetof(Cell, fg) == 4 && offsetof(Cell, bg) == 8 &&
-              offsetof(Cell, attr) == 12);
-inline bool same(const Cell& a, const Cell& b) {
-#if defined(__SSE2__)
-    __m128i equal = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&a)),
-                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(&b)));
-    return (_mm_movemask_epi8(equal) & 0x1FFF) == 0x1FFF;
-#else
-    return SameCell(a, b);
-#endif
-}
+inline bool same(const Cell& a, const Cell& b) { return SameCell(a, b); }
 
 void appendNumber(std::string& out, int n) {
     char digits[12];
@@ -113,7 +100,9 @@ uint64_t rowHash(const Screen& s, int y) {
     constexpr int kWhole = 64, kSampled = 8;
     uint64_t h = 1469598103934665603ULL;
     auto mix = [&](const Cell& c) {
-        h = (h ^ (c.ch * 0x9E3779B1u + c.fg * 0x85EBCA77u + (c.bg ^ uint32_t(c.attr) << 24))) * 1099511628211ULL;
+        uint64_t bits;
+        std::memcpy(&bits, &c, sizeof bits);
+        h = (h ^ (bits * 0x9E3779B97F4A7C15ULL)) * 1099511628211ULL;
     };
     for (int x = 0; x < std::min(w, kWhole); ++x) mix(s.at(x, y));
     const int step = std::max(1, (w - kWhole + kSampled - 1) / kSampled);
@@ -154,7 +143,7 @@ void FrameWriter::forget() {
 }
 
 FrameWriter::Pen FrameWriter::penFor(const Cell& cell) {
-    const size_t slot = ((cell.fg * 0x9E3779B1u) ^ (cell.bg * 0x85EBCA77u) ^ cell.attr) >> 28;
+    const size_t slot = ((cell.fg.number() * 0x9E3779B1u) ^ (cell.bg.number() * 0x85EBCA77u) ^ cell.attr) >> 28;
     PenMemo& memo = pens_[slot];
     if (memo.valid && cell.fg == memo.fg && cell.bg == memo.bg && cell.attr == memo.attr) return memo.pen;
     Pen pen;
@@ -520,8 +509,7 @@ void FrameWriter::writeRow(const Screen& next, int y, int rowEnd, std::string& o
     const bool lastRow = y == next.height() - 1;
     const Cell* want = &next.at(0, y);
     const Cell* have = &shown_.at(0, y);
-    // Most rows of a frame are as shown: one block comparison says so.  (A
-    // row that differs only in the cells' padding goes the way below.)
+    // Most rows of a frame are as shown: one block comparison says so.
     if (std::memcmp(static_cast<const void*>(want + c.left), static_cast<const void*>(have + c.left),
                     sizeof(Cell) * static_cast<size_t>(w - c.left)) == 0)
         return;

@@ -81,7 +81,7 @@ private:
     // Conversions already made: a screen has a handful of colour pairs, so
     // each is converted once, not per cell.
     struct PenMemo {
-        uint32_t fg = 0, bg = 0;
+        CellColor fg = 0x000000, bg = 0x000000;
         uint8_t attr = 0;
         bool valid = false;
         Pen pen;

@@ -69,17 +69,22 @@ void Screen::fill(const Cell& cell) {
 
 namespace {
 
-// The first cell of [from, to) that is not `cell`, or to: four cells a step
-// where the row allows, since a repaint's erase goes over whole rows of
-// cells that are already blank.
+// The first cell of [from, to) that is not `cell`, or to: eight cells a
+// step where the row allows, since a repaint's erase goes over whole rows
+// of cells that are already blank.
 int FirstOther(const Cell* row, int from, int to, const Cell& cell) {
 #if defined(__SSE2__)
-    const __m128i want = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&cell));
-    auto mask = [&](int x) {
-        return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), want));
+    uint64_t bits;
+    std::memcpy(&bits, &cell, sizeof bits);
+    const __m128i want = _mm_set1_epi64x(static_cast<long long>(bits));
+    auto equal = [&](int x) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), want);
     };
-    for (; from + 4 <= to; from += 4)
-        if ((mask(from) & mask(from + 1) & mask(from + 2) & mask(from + 3) & 0x1FFF) != 0x1FFF) break;
+    for (; from + 8 <= to; from += 8) {
+        __m128i all = _mm_and_si128(_mm_and_si128(equal(from), equal(from + 2)),
+                                    _mm_and_si128(equal(from + 4), equal(from + 6)));
+        if (_mm_movemask_epi8(all) != 0xFFFF) break;
+    }
 #endif
     while (from < to && SameCell(row[from], cell)) ++from;
     return from;

@@ -129,7 +129,7 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
         changedRight = std::max(changedRight, at + 1);
     };
     const HWND self = dc->hwnd;
-    const COLORREF fg = dc->textColor, bg = dc->bkColor;
+    const qsys::display::CellColor fg = dc->textColor, bg = dc->bkColor;
     const uint8_t attr = dc->textAttr | dc->fontAttr;
     // The common case in one pass: printable ASCII inside the clip, on a span
     // the window owns (a repaint of a view, a tick of a search).  It stops at

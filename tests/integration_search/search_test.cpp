@@ -251,7 +251,7 @@ TEST_F(Search, EveryMatchOnThePageIsMarked) {
     auto grounds = [&](FileOffset at) {
         const int row = kFirstHexRow + static_cast<int>(at / 16 - editor.topLine);
         auto screen = ui_->driver().screen();
-        return std::pair{screen.at(10 + 3 * static_cast<int>(at % 16), row).bg,
+        return std::pair<COLORREF, COLORREF>{screen.at(10 + 3 * static_cast<int>(at % 16), row).bg,
                          screen.at(59 + static_cast<int>(at % 16), row).bg};
     };
     const auto match = std::pair{editor.matchBackColor, editor.matchBackColor};
