@@ -1,6 +1,7 @@
 // 8.3 names: validity, the parts of an alias, and DOS wildcard matching.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "dos_internal.h"
 #include "qpath.h"
@@ -21,10 +22,12 @@ bool ValidPart(const std::string& part, size_t maxLength) {
            std::all_of(part.begin(), part.end(), [](char c) { return IsShortNameChar(c); });
 }
 
-// One '_' stands for each character that an 8.3 name cannot hold: a
-// UTF-8 sequence is one character, a stray byte one of its own.
-std::string ShortPartOf(const std::string& text, size_t maxLength) {
-    std::string out;
+// Hands `take` the 8.3 characters of `text` until it returns false: blanks
+// are left out, and one '_' stands for each character that an 8.3 name
+// cannot hold (a UTF-8 sequence is one character, a stray byte one of its
+// own).
+template <typename Take>
+void ForEachShortChar(std::string_view text, Take take) {
     int continuations = 0;   // bytes still to come of the current UTF-8 character
     for (char c : text) {
         unsigned char byte = static_cast<unsigned char>(c);
@@ -33,10 +36,17 @@ std::string ShortPartOf(const std::string& text, size_t maxLength) {
             continue;
         }
         continuations = byte >= 0xF0 && byte <= 0xF4 ? 3 : byte >= 0xE0 && byte < 0xF0 ? 2 : byte >= 0xC2 && byte < 0xE0 ? 1 : 0;
-        if (out.size() == maxLength) break;
         if (c == ' ') continue;
-        out += IsShortNameChar(c) ? Upper(c) : '_';
+        if (!take(IsShortNameChar(c) ? Upper(c) : '_')) return;
     }
+}
+
+std::string ShortPartOf(const std::string& text, size_t maxLength) {
+    std::string out;
+    ForEachShortChar(text, [&](char c) {
+        out += c;
+        return out.size() < maxLength;
+    });
     return out;
 }
 
@@ -104,10 +114,10 @@ AliasStem AliasStemOf(std::string_view longName) {
         break;
     }
     if (dot == std::string_view::npos) return stem;
-    for (char c : longName.substr(dot + 1)) {
-        if (stem.extension.size() == 3) break;
-        if (c != ' ') stem.extension += IsShortNameChar(c) ? Upper(c) : '_';
-    }
+    ForEachShortChar(longName.substr(dot + 1), [&](char c) {
+        stem.extension += c;
+        return stem.extension.size() < 3;
+    });
     return stem;
 }
 

@@ -29,6 +29,7 @@ std::vector<std::string> CollidingNames() {
         "Case File.bin", "a b", "a  b", " ab", "ab ", "ab~2",   // AB~1, AB~3 ...
         "a.b.c.txt", ".hidden", "..double", "x.", "abc.def", "abc.defg", "abc.defgh",
         "Other name.txt", "lower.TXT", "~tilde start.txt", "r\xC3\xA9sum\xC3\xA9.doc", "a:b.bin", "back\\slash",
+        "Accent name.\xC3\xA9", "Accent nb._",   // one extension character, two bytes against one
     };
     names.insert(names.end(), std::begin(others), std::end(others));
     return names;
