@@ -6,7 +6,7 @@
 // Quillon's Open dialog listing that directory, and what stays resident
 // once the dialog is closed.
 //
-//   bench_directory [OTHER_QUILLON]   also measures the dialog of another build
+//   bench_directory [OTHER_QUILLON]   also measures another build, in the same run
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,11 +113,14 @@ int main(int argc, char** argv) {
     const std::vector<std::string> env{"TERM=xterm-256color"};
     const int runs = 11;
     const char* targets[] = {"target.bin", "target file.bin"};
-    Samples quillon[2], hexedit[2];
+    const char* other = argc > 1 ? argv[1] : nullptr;
+    Samples quillon[2], hexedit[2], otherQuillon[2];
     for (int i = 0; i < runs; ++i) {
         for (int t = 0; t < 2; ++t) {
             std::string file = dir + "/" + targets[t];
-            for (auto [program, samples] : {std::pair{QUILLON_BINARY, &quillon[t]}, std::pair{kHexedit, &hexedit[t]}}) {
+            std::vector<std::pair<const char*, Samples*>> programs{{QUILLON_BINARY, &quillon[t]}, {kHexedit, &hexedit[t]}};
+            if (other) programs.emplace_back(other, &otherQuillon[t]);
+            for (auto [program, samples] : programs) {
                 bench::ViewFigures f = bench::MeasureView({program, file}, 0, env);
                 samples->firstMs.push_back(f.firstScreenMs);
                 samples->peakKb.push_back(static_cast<double>(f.peakKb));
@@ -125,13 +128,16 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("Quillon and hexedit opening a file among %d entries, 100x40, medians of %d runs\n", kEntries, runs);
-    std::printf("  %-40s %14s %14s  %5s\n", "figure", "Quillon", "hexedit", "ratio");
-    Row("first screen, target.bin", "ms", quillon[0].firstMs, hexedit[0].firstMs);
-    Row("peak resident, target.bin", "KiB", quillon[0].peakKb, hexedit[0].peakKb);
-    Row("first screen, \"target file.bin\"", "ms", quillon[1].firstMs, hexedit[1].firstMs);
-    Row("peak resident, \"target file.bin\"", "KiB", quillon[1].peakKb, hexedit[1].peakKb);
+    for (auto [name, samples] : {std::pair{QUILLON_BINARY, quillon}, std::pair{other, otherQuillon}}) {
+        if (!name) continue;
+        std::printf("  %-40s %14s %14s  %5s   (%s)\n", "figure", "Quillon", "hexedit", "ratio", name);
+        Row("first screen, target.bin", "ms", samples[0].firstMs, hexedit[0].firstMs);
+        Row("peak resident, target.bin", "KiB", samples[0].peakKb, hexedit[0].peakKb);
+        Row("first screen, \"target file.bin\"", "ms", samples[1].firstMs, hexedit[1].firstMs);
+        Row("peak resident, \"target file.bin\"", "KiB", samples[1].peakKb, hexedit[1].peakKb);
+    }
     std::vector<std::string> programs{QUILLON_BINARY};
-    if (argc > 1) programs.push_back(argv[1]);
+    if (other) programs.push_back(other);
     for (const std::string& program : programs) {
         std::vector<double> listedMs, peakKb, afterKb;
         for (int i = 0; i < 3; ++i) {
