@@ -40,13 +40,16 @@ int DriveCount();
 // ---------------------------------------------------------------- 8.3 names
 // True when the name is a valid 8.3 name, case aside ("." and ".." are not).
 bool IsValidShortName(const std::string& name);
+// What a character of a long name becomes in an 8.3 name: '_' where it
+// cannot stand, else its capital.
+char ShortCharOf(char c);
 // The NAME and EXT parts an alias of this long name is built from.
 void AliasParts(const std::string& longName, std::string& base, std::string& extension);
 // What AliasParts makes of a long name's first NAME character and its EXT,
 // without building the parts: only names alike in both can share an alias.
 struct AliasStem {
     char first = '_';
-    std::string extension;   // at most 3 characters: no allocation
+    char extension[4] = {};   // at most 3 characters, the rest NUL
 };
 AliasStem AliasStemOf(std::string_view longName);
 // DOS wildcard match of a pattern against an 8.3 name, both case aside.
@@ -57,7 +60,7 @@ bool HasWildcards(const std::string& pattern);
 // True when a host name holds a character that a DOS path reads as a
 // separator or as a drive letter's colon: such a name is passed as its alias.
 bool HoldsPathSyntax(const std::string& name);
-bool SameIgnoringCase(const std::string& a, const std::string& b);
+bool SameIgnoringCase(std::string_view a, std::string_view b);
 std::string Capitals(const std::string& text);
 
 // ---------------------------------------------------------------- listings

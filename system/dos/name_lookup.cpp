@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <deque>
 
 #include "dos_internal.h"
@@ -134,20 +135,29 @@ bool Gather(int dirFd, const std::string& component, Gathered& out) {
         close(listFd);
         return false;
     }
+    // Most names share nothing with the component: they are looked at in
+    // place, and only the few kept are copied.
     AliasStem stem = AliasStemOf(component);
     while (dirent* d = readdir(dir)) {
         std::string_view name = d->d_name;
         if (name == "." || name == "..") continue;
-        if (name == component) {
-            out.exact = true;
-        } else if (name.size() == component.size() && SameIgnoringCase(std::string(name), component)) {
-            if (out.firstVariant.empty() || name < out.firstVariant) out.firstVariant = name;
-            if (name < component) out.variantBefore = true;
+        if (name.size() == component.size()) {
+            if (name == component) {
+                out.exact = true;
+            } else if (SameIgnoringCase(name, component)) {
+                if (out.firstVariant.empty() || name < out.firstVariant) out.firstVariant = name;
+                if (name < component) out.variantBefore = true;
+            }
         }
+        // Its first character may show a stem of its own; then only a '~'
+        // in it, which may make it a real file named like an alias, counts.
+        bool firstIsStem = name[0] != '.' && name[0] != ' ';
+        bool tilde = name.find('~') != std::string_view::npos;
+        if (firstIsStem && !tilde && ShortCharOf(name[0]) != stem.first) continue;
         AliasStem other = AliasStemOf(name);
-        if (other.extension != stem.extension) continue;
+        if (std::memcmp(other.extension, stem.extension, sizeof stem.extension) != 0) continue;
         if (other.first == stem.first) out.group.emplace_back(name);
-        else if (name.find('~') != std::string_view::npos && IsValidShortName(std::string(name)))
+        else if (tilde && IsValidShortName(std::string(name)))
             out.otherTildes.emplace_back(name);
     }
     closedir(dir);

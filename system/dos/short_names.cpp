@@ -1,6 +1,6 @@
 // 8.3 names: validity, the parts of an alias, and DOS wildcard matching.
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <string_view>
 
 #include "dos_internal.h"
@@ -10,10 +10,16 @@ namespace qsys::dos {
 
 namespace {
 
-bool IsShortNameChar(unsigned char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-    return c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
-}
+// The bytes an 8.3 name may hold.
+constexpr std::array<bool, 256> kShortNameChars = [] {
+    std::array<bool, 256> chars{};
+    for (int c = 0; c < 256; ++c)
+        chars[size_t(c)] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    for (unsigned char c : std::string_view("!#$%&'()-@^_`{}~")) chars[c] = true;
+    return chars;
+}();
+
+bool IsShortNameChar(unsigned char c) { return kShortNameChars[c]; }
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
@@ -37,7 +43,7 @@ void ForEachShortChar(std::string_view text, Take take) {
         }
         continuations = byte >= 0xF0 && byte <= 0xF4 ? 3 : byte >= 0xE0 && byte < 0xF0 ? 2 : byte >= 0xC2 && byte < 0xE0 ? 1 : 0;
         if (c == ' ') continue;
-        if (!take(IsShortNameChar(c) ? Upper(c) : '_')) return;
+        if (!take(ShortCharOf(c))) return;
     }
 }
 
@@ -74,14 +80,19 @@ std::string FcbForm(const std::string& text) {
 
 }  // namespace
 
+char ShortCharOf(char c) { return IsShortNameChar(static_cast<unsigned char>(c)) ? Upper(c) : '_'; }
+
 std::string Capitals(const std::string& text) {
     std::string out = text;
     for (char& c : out) c = Upper(c);
     return out;
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && Capitals(a) == Capitals(b);
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Upper(a[i]) != Upper(b[i])) return false;
+    return true;
 }
 
 bool IsValidShortName(const std::string& name) {
@@ -104,19 +115,22 @@ void AliasParts(const std::string& longName, std::string& base, std::string& ext
 }
 
 AliasStem AliasStemOf(std::string_view longName) {
-    size_t start = longName.find_first_not_of('.');
-    longName = start == std::string_view::npos ? std::string_view() : longName.substr(start);
+    size_t start = 0;
+    while (start < longName.size() && longName[start] == '.') ++start;
+    longName.remove_prefix(start);
     size_t dot = longName.rfind('.');
     AliasStem stem;
-    for (char c : longName.substr(0, dot)) {
+    for (size_t i = 0; i < longName.size() && i < dot; ++i) {
+        char c = longName[i];
         if (c == ' ' || c == '.') continue;
-        stem.first = IsShortNameChar(c) ? Upper(c) : '_';
+        stem.first = ShortCharOf(c);
         break;
     }
     if (dot == std::string_view::npos) return stem;
+    size_t length = 0;
     ForEachShortChar(longName.substr(dot + 1), [&](char c) {
-        stem.extension += c;
-        return stem.extension.size() < 3;
+        stem.extension[length++] = c;
+        return length < 3;
     });
     return stem;
 }
