@@ -144,6 +144,9 @@ struct TerminalState {
     Screen pending;
     CursorState pendingCursor;
     bool framePending = false;
+    // The frame owed only changes the title or the clipboard: its screen is
+    // the one the writer shows, and no copy of it is kept.
+    bool pendingIsShown = false;
     bool frameOwed = false;    // presentLater() said so: FrameDue when it may go
     uint64_t inputAt = 0;           // when the last input event was delivered
     bool awaitingLayout = false;    // resized: hold screens of the old size
@@ -168,6 +171,9 @@ struct TerminalState {
     // poll's count, and which of the two are ready.
     int waitForInput(int64_t waitUs, bool& input, bool& signalled);
     void flush(const Screen& screen, uint64_t now);
+    const Screen& pendingScreen() const { return pendingIsShown ? writer.shown() : pending; }
+    // Before the writer forgets what it shows: a frame owed keeps its screen.
+    void keepPendingScreen();
     void flushIfDue(uint64_t now);
     uint64_t frameDueAt(uint64_t now) const;
     bool readSize(int& w, int& h) const;
@@ -197,9 +203,17 @@ int TerminalState::waitForInput(int64_t waitUs, bool& input, bool& signalled) {
     return ready;
 }
 
+void TerminalState::keepPendingScreen() {
+    if (!framePending || !pendingIsShown) return;
+    pending = writer.shown();
+    pendingIsShown = false;
+}
+
 void TerminalState::flush(const Screen& screen, uint64_t now) {
     frame.clear();
-    if (screen.width() == width && screen.height() == height) {
+    if (&screen == &writer.shown()) {
+        // What the terminal shows already, cursor and all.
+    } else if (screen.width() == width && screen.height() == height) {
         writer.write(screen, pendingCursor, frame);
     } else {
         // A screen of another size than the terminal: what fits of it.
@@ -214,6 +228,7 @@ void TerminalState::flush(const Screen& screen, uint64_t now) {
     frame += pendingClipboard;
     pendingClipboard.clear();
     framePending = false;
+    pendingIsShown = false;
     // Nothing changed: nothing reaches the terminal, so this is no frame for
     // the frame rate nor for whoever asks when the screen was last shown.
     if (frame.empty()) return;
@@ -230,7 +245,7 @@ void TerminalState::flush(const Screen& screen, uint64_t now) {
 uint64_t TerminalState::frameDueAt(uint64_t now) const {
     bool answering = inputAt > 0 && now <= inputAt + kAnswerMs;
     uint64_t due = answering ? std::min(nextFrameAt, lastFrameMs + kAnswerGapMs) : nextFrameAt;
-    if (awaitingLayout && (pending.width() != width || pending.height() != height))
+    if (awaitingLayout && (pendingScreen().width() != width || pendingScreen().height() != height))
         due = std::max(due, resizedAt + kLayoutWaitMs);
     return due;
 }
@@ -245,7 +260,7 @@ void TerminalState::flushIfDue(uint64_t now) {
         return;
     }
     awaitingLayout = false;
-    flush(pending, now);
+    flush(pendingScreen(), now);
 }
 
 bool TerminalState::readSize(int& w, int& h) const {
@@ -263,6 +278,7 @@ bool TerminalState::readSize(int& w, int& h) const {
 void TerminalState::resize(int w, int h, uint64_t now) {
     width = w;
     height = h;
+    keepPendingScreen();
     writer.forget();   // the terminal may have reflowed or cleared what it showed
     awaitingLayout = true;
     resizedAt = now;
@@ -290,6 +306,7 @@ void TerminalState::resume() {
     ReleaseTerminalOutput();
     shownTitle.clear();
     if (!framePending) pending = writer.shown();   // frames sent at once were not kept
+    keepPendingScreen();
     writer.forget();
     framePending = true;
     // The window system is asked for its screen too (FrameDue): what it
@@ -389,6 +406,7 @@ void TerminalDriver::present(const Screen& screen, const CursorState& cursor) {
         return;
     }
     s.pending = screen;
+    s.pendingIsShown = false;
     s.flushIfDue(now);
 }
 
@@ -408,7 +426,7 @@ void TerminalDriver::setTitle(const std::string& utf8) {
     std::string clean = cleanTitle(utf8);
     if (clean == s.pendingTitle) return;
     s.pendingTitle = std::move(clean);
-    if (!s.framePending) s.pending = s.writer.shown();   // the title goes out with the next frame
+    if (!s.framePending) s.pendingIsShown = true;   // the title goes out with the next frame
     s.framePending = true;
 }
 
@@ -417,7 +435,7 @@ void TerminalDriver::setClipboard(const std::string& text) {
     TerminalState& s = *state_;
     if (!s.ok || s.shutDown) return;
     s.pendingClipboard = ClipboardSequence(text, MultiplexerFromEnvironment());
-    if (!s.framePending) s.pending = s.writer.shown();
+    if (!s.framePending) s.pendingIsShown = true;
     s.framePending = true;
 }
 
@@ -550,7 +568,7 @@ void TerminalDriver::shutdown() {
     TerminalState& s = *state_;
     if (!s.ok || s.shutDown) return;
     s.shutDown = true;
-    if (s.framePending && s.pump.ready()) s.flush(s.pending, nowMs());
+    if (s.framePending && s.pump.ready()) s.flush(s.pendingScreen(), nowMs());
     s.pump.send(s.reset);
     s.pump.stop(1000);
     tcsetattr(s.inFd, TCSADRAIN, &s.saved);
