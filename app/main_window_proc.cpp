@@ -67,7 +67,7 @@ void OnSetFocus(HWND window, WPARAM, LPARAM) { HandleSetFocus(window); }
 void OnKillFocus(HWND window, WPARAM, LPARAM) { HandleKillFocus(window); }
 void OnPaint(HWND window, WPARAM, LPARAM) { PaintView(window); }
 // A terminal's paste, its text on the clipboard.
-void OnPaste(HWND window, WPARAM, LPARAM) { PasteCommand(window); }
+void OnPaste(HWND window, WPARAM wParam, LPARAM) { PasteArrived(window, wParam); }
 void OnSize(HWND window, WPARAM wParam, LPARAM lParam) {
     MarkModeOnStatusRow(window);
     HandleSize(window, wParam, lParam);

@@ -106,3 +106,8 @@ void PasteCommand(HWND window) {
     GlobalUnlock(block);
     CloseClipboard();
 }
+
+void PasteArrived(HWND window, WPARAM how) {
+    if (how == PASTE_TOO_LARGE) SayInStatusRow("Cannot paste over 16 MiB");
+    else PasteCommand(window);
+}

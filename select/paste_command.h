@@ -5,4 +5,6 @@
 
 #include "state/editor_state.h"
 
-void PasteCommand(HWND window);   // 403, and WM_PASTE
+void PasteCommand(HWND window);   // 403
+// WM_PASTE: the terminal's paste, on the clipboard, or PASTE_TOO_LARGE.
+void PasteArrived(HWND window, WPARAM how);

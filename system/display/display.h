@@ -180,7 +180,7 @@ struct InputEvent {
         FocusOut,
         Resize,      // the terminal is now x columns by y rows
         FrameDue,    // the frame presentLater() held back may go now: present it
-        PasteEnd,    // the end of a bracketed paste (its characters came before, pasted)
+        PasteEnd,    // the end of a bracketed paste (its characters came before, pasted; see pasteDropped)
     };
     Type type = Type::Key;
     uint16_t vk = 0;
@@ -190,6 +190,9 @@ struct InputEvent {
     int x = 0;
     int y = 0;
     bool pasted = false; // a character of pasted text: typed, never a command; tabs and line ends come as '\t' and '\n' 
+    // PasteEnd: the paste was longer than the clipboard takes; its rest was
+    // dropped, and what came of it is to be dropped too.
+    bool pasteDropped = false;
     // The driver's nowMs() when the event's bytes were read; bytes that were
     // waiting, unread, when the latest frame began to go out count as no
     // later than lastFrameMs(), every byte that came after them as later.

@@ -377,6 +377,7 @@ void InputDecoder::interpretCsi(std::string_view body, char final) {
         if (n == 200) {
             inPaste_ = true;
             pasteBytes_ = 0;
+            pasteDropped_ = false;
             return;
         }
         if (uint16_t vk = keyForTilde(n)) emitKey(vk, modsFromParam(p.value[1]));
@@ -445,12 +446,13 @@ InputDecoder::Parse InputDecoder::parsePasted() {
         Utf8Step step = decodeUtf8(rest);
         if (step.kind == Utf8Step::Kind::Incomplete) return Parse::NeedMore;
         used = step.length;
+        pasteDropped_ = pasteDropped_ || pasteBytes_ + used > kMaxPasteBytes;
         // Tabs and line ends are text too; a CR LF is one line end.
         const bool lineEnd = step.ch == '\r' || (step.ch == '\n' && !afterPastedCr_);
         const bool text = step.ch == '\t' || lineEnd;
         afterPastedCr_ = step.ch == '\r';
         bool control = step.ch < 0x20 || step.ch == 0x7F || isC1(step.ch);
-        if (step.kind == Utf8Step::Kind::Char && (!control || text)) {
+        if (step.kind == Utf8Step::Kind::Char && (!control || text) && !pasteDropped_) {
             InputEvent e;
             e.type = InputEvent::Type::Key;
             e.ch = lineEnd ? U'\n' : step.ch;
@@ -460,7 +462,6 @@ InputDecoder::Parse InputDecoder::parsePasted() {
     }
     consume(used);
     pasteBytes_ += used;
-    if (pasteBytes_ >= kMaxPasteBytes) endPaste();
     return Parse::Done;
 }
 
@@ -469,6 +470,8 @@ void InputDecoder::endPaste() {
     afterPastedCr_ = false;
     InputEvent e;
     e.type = InputEvent::Type::PasteEnd;
+    e.pasteDropped = pasteDropped_;
+    pasteDropped_ = false;
     events_.push_back(e);
 }
 

@@ -21,9 +21,10 @@ namespace qsys::display {
 class InputDecoder {
 public:
     static constexpr int kDefaultEscDelayMs = 25;
-    // A paste that never ends is ended after this many bytes, or once no
-    // byte has arrived for this long.
-    static constexpr size_t kMaxPasteBytes = 256 * 1024;
+    // A paste ends at its end marker, or once no byte has arrived for
+    // kPasteIdleMs.  One of more bytes than kMaxPasteBytes (what the
+    // clipboard takes) is dropped from there on, to its end, which says so.
+    static constexpr size_t kMaxPasteBytes = size_t{16} << 20;
     static constexpr uint64_t kPasteIdleMs = 1000;
     // A control sequence longer than this is dropped, up to its final byte.
     static constexpr size_t kMaxSequenceBytes = 256;
@@ -79,6 +80,7 @@ private:
     bool discarding_ = false;      // inside an over-long sequence, up to its final byte
     bool inPaste_ = false;
     size_t pasteBytes_ = 0;
+    bool pasteDropped_ = false;    // the paste went past kMaxPasteBytes
     bool afterPastedCr_ = false;   // the paste's last character was a CR
     uint64_t lastByteMs_ = 0;      // arrival of the latest bytes
     std::deque<InputEvent> events_;

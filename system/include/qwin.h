@@ -232,6 +232,9 @@ struct LOGFONT {
 // This system's own: a terminal's paste reaches a window of the class whole,
 // its text on the clipboard and WM_PASTE posted, instead of as WM_CHARs.
 #define CS_WHOLEPASTE 0x00010000
+// The wParam of such a WM_PASTE when the paste was larger than the clipboard
+// takes: it was dropped, and the clipboard is as it was.
+#define PASTE_TOO_LARGE 1
 
 #define CW_USEDEFAULT ((int)0x80000000)
 

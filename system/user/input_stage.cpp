@@ -107,14 +107,18 @@ void HandleKey(const InputEvent& e) {
 }
 
 // The paste gathered for a window that takes it whole goes on the
-// clipboard, and the window hears WM_PASTE after the input before it.
-void EndPaste() {
+// clipboard, and the window hears WM_PASTE after the input before it; one
+// too large for the clipboard is dropped, and the window hears that.
+void EndPaste(bool dropped) {
     WindowManager& wm = WM();
     const HWND target = wm.pasteTarget;
     wm.pasteTarget = nullptr;
-    if (!target || wm.pasteText.empty()) return;
-    if (FindWindowRecord(target) && TakePastedText(wm.pasteText)) QueueInput(target, WM_PASTE, 0, 0, 0);
+    if (target && FindWindowRecord(target)) {
+        if (dropped) QueueInput(target, WM_PASTE, PASTE_TOO_LARGE, 0, 0);
+        else if (!wm.pasteText.empty() && TakePastedText(wm.pasteText)) QueueInput(target, WM_PASTE, 0, 0, 0);
+    }
     wm.pasteText.clear();
+    wm.pasteText.shrink_to_fit();   // a paste may have been many megabytes
 }
 
 WPARAM MouseKeys(uint8_t mods) {
@@ -220,7 +224,7 @@ void HandleInputEvent(const InputEvent& e) {
     case T::FrameDue:   // the loop that waited presents next
         return;
     case T::PasteEnd:
-        EndPaste();
+        EndPaste(e.pasteDropped);
         return;
     default:
         break;

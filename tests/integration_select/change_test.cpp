@@ -96,6 +96,28 @@ TEST_F(Change, TheTerminalsPasteReadsEveryHexForm) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(editor.windowBuffer), 4), "Hi!\n");
 }
 
+// A terminal's paste too long for the clipboard is refused with the reason,
+// nothing changed: not the file, not the clipboard, nor the keys after it.
+TEST_F(Change, ATerminalPasteTooLongIsRefusedAndTheClipboardKept) {
+    Start({MakeFile("a.bin", Pattern(300))});
+    ToggleMode();
+    TerminalPaste("de ad");
+    Key(VK_HOME, 0, ModCtrl);
+    PushTerminalPaste(driver(), "11 22", true);
+    Idle();
+    EXPECT_NE(Row(kStatusRow).find("Cannot paste over 16 MiB"), std::string::npos)
+        << Row(kStatusRow);
+    std::vector<uint8_t> expected = Pattern(300);
+    expected[0] = 0xde;
+    expected[1] = 0xad;
+    EXPECT_EQ(std::vector<uint8_t>(editor.windowBuffer, editor.windowBuffer + 300), expected);
+    Key(VK_RIGHT);
+    EXPECT_EQ(editor.cursor, 1);
+    Key('V', 0x16, ModCtrl);
+    EXPECT_EQ(editor.windowBuffer[1], 0xde) << "the clipboard holds the paste before";
+    EXPECT_EQ(editor.windowBuffer[2], 0xad);
+}
+
 TEST_F(Change, PasteAndFillNeedEditMode) {
     Start({MakeFile("a.bin", Pattern(300))});
     TerminalPaste("41");

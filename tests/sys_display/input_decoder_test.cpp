@@ -2,6 +2,7 @@
 // against Alt by time, and a fuzz run over random bytes and random splits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ using T = InputEvent::Type;
 void PrintTo(const InputEvent& e, std::ostream* os) {
     *os << "{type " << static_cast<int>(e.type) << " vk " << e.vk << " ch " << static_cast<uint32_t>(e.ch)
         << " mods " << int(e.mods) << " button " << e.button << " at " << e.x << "," << e.y
-        << (e.pasted ? " pasted}" : "}");
+        << (e.pasted ? " pasted" : "") << (e.pasteDropped ? " dropped}" : "}");
 }
 
 namespace {
@@ -39,9 +40,10 @@ InputEvent pasted(char32_t ch) {
     return e;
 }
 
-InputEvent pasteEnd() {
+InputEvent pasteEnd(bool dropped = false) {
     InputEvent e;
     e.type = T::PasteEnd;
+    e.pasteDropped = dropped;
     return e;
 }
 
@@ -207,16 +209,45 @@ TEST(InputDecoder, EscDelayFromEnvironment) {
     EXPECT_EQ(InputDecoder::escDelayFromEnvironment(), InputDecoder::kDefaultEscDelayMs);
 }
 
-TEST(InputDecoder, UnterminatedPasteEndsAtTheLimit) {
-    InputDecoder d(25);
-    d.feed("\x1b[200~", 0);
-    d.feed(std::string(InputDecoder::kMaxPasteBytes, 'p'), 0);
-    d.feed("q", 0);
-    std::vector<InputEvent> events = drain(d);
-    ASSERT_EQ(events.size(), InputDecoder::kMaxPasteBytes + 2);
-    EXPECT_TRUE(events.front().pasted);
-    EXPECT_EQ(events[events.size() - 2], pasteEnd());
-    EXPECT_EQ(events.back(), key('Q', 'q'));
+// A paste longer than the clipboard takes is dropped from the limit on, up
+// to its end (its marker, or a second without input, however long it goes
+// on), and its end says so; what follows the end is typed again.
+TEST(InputDecoder, APasteOverTheLimitIsDroppedToItsEnd) {
+    const size_t limit = InputDecoder::kMaxPasteBytes;
+    struct Case {
+        const char* name;
+        size_t bytes;       // 'p's after the paste's start
+        const char* then;   // read at once after them; "" for a second of quiet
+    };
+    const Case cases[] = {
+        {"the limit exactly is whole", limit, "\x1b[201~q"},
+        {"a byte more is dropped", limit + 1, "\x1b[201~q"},
+        {"a paste without end goes until it is quiet", limit + (size_t{3} << 20), ""},
+    };
+    for (const Case& c : cases) {
+        InputDecoder d(25);
+        d.feed("\x1b[200~", 0);
+        const std::string chunk(64 * 1024, 'p');
+        size_t pastedChars = 0;
+        std::vector<InputEvent> others;
+        auto take = [&] {
+            InputEvent e;
+            while (d.next(e)) {
+                if (e == pasted('p')) ++pastedChars;
+                else others.push_back(e);
+            }
+        };
+        for (size_t sent = 0; sent < c.bytes; sent += chunk.size()) {
+            d.feed(std::string_view(chunk).substr(0, std::min(chunk.size(), c.bytes - sent)), 0);
+            take();
+        }
+        const uint64_t after = *c.then ? 0 : InputDecoder::kPasteIdleMs;
+        d.advance(after);
+        d.feed(*c.then ? c.then : "q", after);
+        take();
+        EXPECT_EQ(pastedChars, std::min(c.bytes, limit)) << c.name;
+        EXPECT_EQ(others, (std::vector<InputEvent>{pasteEnd(c.bytes > limit), key('Q', 'q')})) << c.name;
+    }
 }
 
 // Bytes arriving at given times, the decoder advanced to each time first as
