@@ -449,20 +449,24 @@ bool TerminalDriver::waitEventUs(InputEvent& event, int64_t timeoutUs) {
         poll(nullptr, 0, timeoutUs < 0 ? 100 : static_cast<int>(std::min<int64_t>((timeoutUs + 999) / 1000, 1 << 30)));
         return false;
     }
-    // One look at the clock before the loop and one after each wait.
-    const uint64_t start = monotonicUs();
-    uint64_t nowUs = start;
+    // A pasted character counts as delivered when it was read, so that
+    // handing out a long paste does not look at the clock for each one.
+    // Otherwise one look before the loop and one after each wait.
+    uint64_t nowUs = 0;
     auto decoded = [&] {
         while (s.decoder.next(event)) {
             if (SuspendForKey(event)) continue;
             event.arrivedMs = s.lastReadMs;
-            s.inputAt = nowUs / 1000;
+            if (!event.pasted && nowUs == 0) nowUs = monotonicUs();
+            s.inputAt = event.pasted ? s.lastReadMs : nowUs / 1000;
             return true;
         }
         return false;
     };
+    if (decoded()) return true;
+    const uint64_t start = monotonicUs();
+    nowUs = start;
     for (;;) {
-        if (decoded()) return true;
         uint64_t now = nowUs / 1000;
         if (s.frameOwed && now >= s.frameDueAt(now)) {
             s.frameOwed = false;
