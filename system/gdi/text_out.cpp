@@ -94,6 +94,51 @@ std::vector<ShownLine> SplitLines(const ShownLine& text, bool singleLine, bool w
     return lines;
 }
 
+// How many of the first n bytes are printable ASCII, eight at a time: a
+// repaint's rows are made of little else.
+int PrintableAsciiRun(const unsigned char* bytes, int n) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, bytes + i, 8);
+        const uint64_t below = (v - kOnes * 0x20) & ~v;   // high bits: some byte < 0x20
+        const uint64_t above = (v + kOnes) | v;           // high bits: some byte > 0x7E
+        if (((below | above) & kHighs) != 0) break;
+    }
+    while (i < n && bytes[i] >= 0x20 && bytes[i] < 0x7F) ++i;
+    return i;
+}
+
+// The cells that changed: [first, last), empty when first == last.
+struct ChangedSpan {
+    int first = 0, last = 0;
+};
+
+// Writes n ASCII characters over the cells at out in the pen's colours and
+// attributes; a transparent pen keeps each cell's background.  Only the
+// cells that differ are stored.
+template <bool Opaque>
+ChangedSpan WriteAsciiCells(qsys::display::Cell* out, const unsigned char* bytes, int n,
+                            const qsys::display::Cell& pen) {
+    auto wanted = [&](int i) {
+        qsys::display::Cell cell = pen;
+        cell.ch = bytes[i];
+        if (!Opaque) cell.bg = out[i].bg;
+        return cell;
+    };
+    int i = 0;
+    while (i < n && qsys::display::SameCell(out[i], wanted(i))) ++i;
+    ChangedSpan span{i, i};
+    for (; i < n; ++i) {
+        const qsys::display::Cell cell = wanted(i);
+        if (qsys::display::SameCell(out[i], cell)) continue;
+        std::memcpy(static_cast<void*>(out + i), &cell, sizeof cell);   // one store, not four
+        span.last = i + 1;
+    }
+    return span;
+}
+
 }  // namespace
 }  // namespace qsys::gdi
 
@@ -142,21 +187,11 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
             const qsys::user::OwnerSpan span = qsys::user::OwnerSpanAt(col, row);
             owned = span.owner == self ? std::min(owned, span.right - col) : 0;
         }
-        qsys::display::Cell* out = cells + col;
-        while (done < owned && bytes[done] >= 0x20 && bytes[done] < 0x7F) ++done;
-        // The cells that change lie between the first and the last that
-        // differ; those between are written without looking.
-        auto wanted = [&](int i) {
-            return qsys::display::Cell{bytes[i], fg, opaque ? bg : out[i].bg, attr};
-        };
-        int from = 0, to = done;
-        while (from < to && qsys::display::SameCell(out[from], wanted(from))) ++from;
-        while (to > from && qsys::display::SameCell(out[to - 1], wanted(to - 1))) --to;
-        for (int i = from; i < to; ++i) {
-            const qsys::display::Cell cell = wanted(i);
-            std::memcpy(static_cast<void*>(out + i), &cell, sizeof cell);   // one store, not four
-        }
-        if (from < to) changed(col + from), changed(col + to - 1);
+        done = PrintableAsciiRun(bytes, owned);
+        const qsys::display::Cell pen{U' ', fg, bg, attr};
+        const ChangedSpan written = opaque ? WriteAsciiCells<true>(cells + col, bytes, done, pen)
+                                        : WriteAsciiCells<false>(cells + col, bytes, done, pen);
+        if (written.first < written.last) changed(col + written.first), changed(col + written.last - 1);
     }
     // The cells written so far are whole: the row's erase fills the others.
     if (changedLeft < changedRight) screen.noteChanged(row, changedLeft, changedRight);
