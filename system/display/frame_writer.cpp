@@ -1,6 +1,7 @@
 #include "frame_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstring>
@@ -337,16 +338,27 @@ void FrameWriter::scrollIfWorth(const Screen& next, int rowEnd, std::string& out
     const int maxShift = std::min(h - 1, kMaxScrollShift);
     votes_.assign(2 * maxShift + 1, 0);
     // The shown rows by signature, so that each changed row finds its
-    // matches at once rather than trying every shift.
-    byHash_.resize(static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) byHash_[static_cast<size_t>(y)] = {was[y], y};
-    std::sort(byHash_.begin(), byHash_.end());
+    // matches at once rather than trying every shift: an open table of
+    // signatures, each slot the first of the rows that have it, in order.
+    const size_t slots = std::bit_ceil(static_cast<size_t>(2 * h));
+    firstWithHash_.assign(slots, -1);
+    nextWithHash_.resize(static_cast<size_t>(h));
+    auto slotOf = [&](uint64_t hash) {
+        size_t slot = static_cast<size_t>(hash ^ hash >> 32) & (slots - 1);
+        while (firstWithHash_[slot] >= 0 && was[firstWithHash_[slot]] != hash) slot = (slot + 1) & (slots - 1);
+        return slot;
+    };
+    for (int y = h - 1; y >= 0; --y) {
+        const size_t slot = slotOf(was[y]);
+        nextWithHash_[static_cast<size_t>(y)] = firstWithHash_[slot];
+        firstWithHash_[slot] = y;
+    }
     int* vote = votes_.data() + maxShift;
     for (int y = 0; y < h; ++y) {
         if (now[y] == was[y]) continue;
-        auto match = std::lower_bound(byHash_.begin(), byHash_.end(), std::pair<uint64_t, int>{now[y], 0});
-        for (; match != byHash_.end() && match->first == now[y]; ++match)
-            if (std::abs(match->second - y) <= maxShift) ++vote[match->second - y];   // never 0: the row changed
+        for (int match = firstWithHash_[slotOf(now[y])]; match >= 0 && match - y <= maxShift;
+             match = nextWithHash_[static_cast<size_t>(match)])
+            if (match - y >= -maxShift) ++vote[match - y];   // never 0: the row changed
     }
     int shift = 0, bestVotes = 0;
     for (int d = 1; d <= maxShift; ++d)

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "display.h"
@@ -100,7 +99,8 @@ private:
     // search's working space, kept between frames.
     std::vector<uint64_t> shownHashes_, nextHashes_;
     std::vector<int> votes_, rowGains_, columnGains_;
-    std::vector<std::pair<uint64_t, int>> byHash_;   // shown rows by signature
+    std::vector<int> firstWithHash_;   // by slot of a signature: its first shown row, or -1
+    std::vector<int> nextWithHash_;    // by shown row: the next row with its signature, or -1
     std::vector<int8_t> gains_;        // what each changed cell gains from a scroll
     std::vector<size_t> gainsAt_;      // where each row's gains start in gains_
     std::vector<uint8_t> movedAlike_;  // the row is the moved one in its changed columns
