@@ -92,13 +92,13 @@ char32_t printable(char32_t c, bool utf8) {
     return utf8 ? c : U'?';
 }
 
-// A row's signature from its first 64 cells and a sample of 8 of the
+// A row's signature from its first 32 cells and a sample of 8 of the
 // others: it only proposes scrolls, the cells themselves decide.  Few of
 // the cells it reads are far apart, since each such cell costs a read from
 // memory once the rows have left the cache.
 uint64_t rowHash(const Screen& s, int y) {
     const int w = s.width();
-    constexpr int kWhole = 64, kSampled = 8;
+    constexpr int kWhole = 32, kSampled = 8;
     uint64_t h = 1469598103934665603ULL;
     auto mix = [&](const Cell& c) {
         uint64_t bits;
