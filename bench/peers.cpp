@@ -6,6 +6,7 @@
 // better).  `make bench-peers` installs hexedit first.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -60,7 +61,9 @@ double SearchMs(const char* program, const std::string& file, const std::vector<
     return bench::MsUntil(term, "\x1b" "f", "Found at: fffff91");
 }
 
-// Quillon, hexedit and hexer at 300 x 100, interleaved.
+// Quillon, hexedit and hexer at 300 x 100, interleaved; with
+// QUILLON_BEFORE naming another build of Quillon, that one too, for a
+// change's figures against the code before it in the same run.
 void LargeTerminal(const std::vector<std::string>& env) {
     if (access(kHexer, X_OK) != 0) {
         std::printf("hexer is not installed: `make bench-peers` installs it\n");
@@ -68,10 +71,12 @@ void LargeTerminal(const std::vector<std::string>& env) {
     }
     std::string file = bench::MakeFile("peers_1m.bin", 1 << 20);
     const int runs = 9, downs = 100;
-    const char* programs[] = {QUILLON_BINARY, kHexedit, kHexer};
-    std::vector<double> cpu[3], peak[3];
+    std::vector<const char*> programs{QUILLON_BINARY, kHexedit, kHexer};
+    const char* before = std::getenv("QUILLON_BEFORE");
+    if (before && access(before, X_OK) == 0) programs.push_back(before);
+    std::vector<std::vector<double>> cpu(programs.size()), peak(programs.size());
     for (int i = 0; i < runs; ++i) {
-        for (int p = 0; p < 3; ++p) {
+        for (size_t p = 0; p < programs.size(); ++p) {
             bench::ViewFigures f = bench::MeasureView({programs[p], file}, downs, env, 300, 100);
             cpu[p].push_back(f.cpuUsPerDown);
             peak[p].push_back(static_cast<double>(f.peakKb));
@@ -80,10 +85,13 @@ void LargeTerminal(const std::vector<std::string>& env) {
     std::printf("Quillon, hexedit and hexer at 300x100 showing a 1 MiB file, medians (%d runs of %d lines down)\n",
                 runs, downs);
     std::printf("  %-22s %10s %10s %10s  %8s %8s\n", "figure", "Quillon", "hexedit", "hexer", "/hexedit", "/hexer");
-    auto row = [](const char* figure, const char* unit, std::vector<double>* values) {
+    auto row = [&](const char* figure, const char* unit, const std::vector<std::vector<double>>& values) {
         double q = Median(values[0]), e = Median(values[1]), r = Median(values[2]);
         std::printf("  %-22s %7.1f %-3s%7.1f %-3s%7.1f %-3s  %8.2f %8.2f\n", figure, q, unit, e, unit, r, unit,
                     e > 0 ? q / e : 0, r > 0 ? q / r : 0);
+        if (values.size() < 4) return;
+        double b = Median(values[3]);
+        std::printf("  %-22s %7.1f %-3s (QUILLON_BEFORE; now / before %.2f)\n", "", b, unit, b > 0 ? q / b : 0);
     };
     row("CPU per line down", "us", cpu);
     row("peak resident", "KiB", peak);
