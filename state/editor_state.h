@@ -95,7 +95,7 @@ struct EditorState {
         uint16_t index;
         uint8_t previous;
     };
-    TypedByte typedBytes[kWindowSize] = {};
+    TypedByte* typedBytes = nullptr;  // kWindowSize of them, zero until typed (see state.cpp)
     uint16_t typedNewest = 0;         // the slot after the newest
     uint16_t typedCount = 0;
     FileOffset pendingDigitAt = -1;   // a high digit typed there waits for its low half
