@@ -13,8 +13,12 @@ void OfferToRestoreUnfinishedSave() {
     DosUnfinishedSave save = {};
     const int found = dos_overwrite_unfinished(editor.fileHandle, &save);
     char text[400];
-    if (found == DOS_UNFINISHED_CHANGED) {
-        snprintf(text, sizeof text, "A save of %s was cut short and the file has changed since; nothing was restored",
+    if (found == DOS_UNFINISHED_CHANGED || found == DOS_UNFINISHED_LOST) {
+        snprintf(text, sizeof text,
+                 found == DOS_UNFINISHED_CHANGED
+                     ? "A save of %s was cut short and the file has changed since; nothing was restored"
+                     : "A save of %s was cut short and the journal's copy of its old bytes is damaged; nothing was "
+                       "restored",
                  editor.fileName);
         MessageBox(editor.mainWindow, text, "Quillon", MB_OK | MB_ICONASTERISK);
         return;

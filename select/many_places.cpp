@@ -66,10 +66,8 @@ bool ChangeManyBytes(const DosOverwriteRun* runs, unsigned count) {
     FormatThousands(written, sizeof written, static_cast<uint64_t>(bytes));
     const FileOffset runsSeen = Places(runs, count);
     FormatThousands(places, sizeof places, static_cast<uint64_t>(runsSeen));
-    // More than one journal record holds cannot be undone later: said first.
-    snprintf(question, sizeof question, "Write %s %s in %s %s?%s", written, bytes == 1 ? "byte" : "bytes", places,
-             runsSeen == 1 ? "place" : "places",
-             bytes > DOS_OVERWRITE_RUNS_MOST ? "\nIt is too large to be undone later." : "");
+    snprintf(question, sizeof question, "Write %s %s in %s %s?", written, bytes == 1 ? "byte" : "bytes", places,
+             runsSeen == 1 ? "place" : "places");
     if (MessageBox(editor.mainWindow, question, "Confirmation", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return false;
     const int result = dos_overwrite_runs(editor.fileHandle, runs, count, editor.fileSize, ShowWriting, nullptr);
     UpdateTitle();

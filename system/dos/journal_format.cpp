@@ -1,6 +1,7 @@
 #include "journal_format.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 namespace qsys::dos::journal {
@@ -8,19 +9,26 @@ namespace {
 
 constexpr char kRecordMagic[4] = {'Q', 'J', 'R', '2'};
 constexpr char kFirstRecordMagic[4] = {'Q', 'J', 'R', 'N'};
+constexpr char kDataRecordMagic[4] = {'Q', 'J', 'R', 'D'};
 constexpr char kMarkMagic[4] = {'Q', 'J', 'M', 'K'};
 constexpr size_t kRecordFixed = 4 + 4 + 8 * 3 + 1 + 8 + 4 + 8 + 4 + 2;   // up to the path
 constexpr size_t kRangeFixed = 8 + 4;
 constexpr size_t kFirstRecordFixed = 4 + 4 + 8 * 5 + 4 + 2;
+constexpr size_t kDataRecordFixed = 4 + 4 + kStoredIdentitySize + 8 + 8 * 5 + 4 + 2;   // up to the path
 constexpr size_t kMarkSize = 4 + 4 + 1 + 4;
 
-constexpr std::array<uint32_t, 256> kCrcTable = [] {
-    std::array<uint32_t, 256> t{};
+// Eight tables, so that eight bytes go through at a time: data files run
+// to gigabytes.
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+constexpr CrcTables kCrcTables = [] {
+    CrcTables t{};
     for (uint32_t n = 0; n < 256; ++n) {
         uint32_t c = n;
         for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[n] = c;
+        t[0][n] = c;
     }
+    for (uint32_t n = 0; n < 256; ++n)
+        for (size_t k = 1; k < 8; ++k) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
     return t;
 }();
 
@@ -50,6 +58,7 @@ size_t StoredPathLength(const Record& record) {
 }
 
 size_t RecordSize(const Record& record) {
+    if (record.inDataFile) return kDataRecordFixed + StoredPathLength(record) + 4;
     size_t size = kRecordFixed + StoredPathLength(record) + 4;
     for (const Range& range : record.ranges) size += kRangeFixed + 2 * range.before.size();
     return size;
@@ -85,6 +94,26 @@ size_t ParseRecord(const uint8_t* entry, size_t left, Record& r) {
         range.after.assign(p + count, p + 2 * count);
         p += 2 * count;
     }
+    return total;
+}
+
+size_t ParseDataRecord(const uint8_t* entry, size_t left, Record& r) {
+    if (left < kDataRecordFixed) return 0;
+    const uint64_t pathLength = Get(entry + kDataRecordFixed - 2, 2);
+    const uint64_t total = kDataRecordFixed + pathLength + 4;
+    if (total > left || !CrcHolds(entry, total - 4)) return 0;
+    r.sequence = static_cast<uint32_t>(Get(entry + 4, 4));
+    r.file = GetIdentity(entry + 8);
+    const uint8_t* p = entry + 8 + kStoredIdentitySize;
+    r.savedAt = static_cast<int64_t>(Get(p, 8));
+    r.inDataFile = true;
+    r.data.rangeCount = Get(p + 8, 8);
+    r.data.first = Get(p + 16, 8);
+    r.data.last = Get(p + 24, 8);
+    r.data.changed = Get(p + 32, 8);
+    r.data.length = Get(p + 40, 8);
+    r.data.crc = static_cast<uint32_t>(Get(p + 48, 4));
+    r.file.path.assign(reinterpret_cast<const char*>(entry + kDataRecordFixed), pathLength);
     return total;
 }
 
@@ -142,13 +171,50 @@ FileIdentity GetIdentity(const uint8_t* at) {
     return file;
 }
 
-uint32_t Crc32(const uint8_t* data, size_t size) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) crc = kCrcTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+uint32_t Crc32(const uint8_t* data, size_t size, uint32_t previous) {
+    const CrcTables& t = kCrcTables;
+    uint32_t crc = ~previous;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const uint32_t low = crc ^ static_cast<uint32_t>(Get(data + i, 4));
+        const uint32_t high = static_cast<uint32_t>(Get(data + i + 4, 4));
+        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+              t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
+    }
+    for (; i < size; ++i) crc = t[0][(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+size_t PutVarint(uint8_t* at, uint64_t value) {
+    size_t n = 0;
+    for (; value >= 0x80; value >>= 7) at[n++] = static_cast<uint8_t>(value | 0x80);
+    at[n++] = static_cast<uint8_t>(value);
+    return n;
+}
+
+std::string DataFileName(const std::string& baseName, uint32_t sequence) {
+    char suffix[24];
+    snprintf(suffix, sizeof suffix, ".%x.data", sequence);
+    return baseName + suffix;
 }
 
 std::vector<uint8_t> EncodeRecord(const Record& record) {
+    if (record.inDataFile) {
+        std::vector<uint8_t> out(kDataRecordMagic, kDataRecordMagic + 4);
+        Put(out, record.sequence, 4);
+        out.resize(out.size() + kStoredIdentitySize);
+        PutIdentity(out.data() + out.size() - kStoredIdentitySize, record.file);
+        Put(out, static_cast<uint64_t>(record.savedAt), 8);
+        for (uint64_t field : {record.data.rangeCount, record.data.first, record.data.last, record.data.changed,
+                               record.data.length})
+            Put(out, field, 8);
+        Put(out, record.data.crc, 4);
+        const size_t pathLength = StoredPathLength(record);
+        Put(out, pathLength, 2);
+        out.insert(out.end(), record.file.path.begin(), record.file.path.begin() + pathLength);
+        PutCrc(out, 0);
+        return out;
+    }
     std::vector<uint8_t> out(kRecordMagic, kRecordMagic + 4);
     out.reserve(RecordSize(record));
     Put(out, record.sequence, 4);
@@ -200,6 +266,7 @@ Contents Parse(const uint8_t* data, size_t size) {
             Record r;
             size_t taken = 0;
             if (memcmp(entry, kRecordMagic, 4) == 0) taken = ParseRecord(entry, left, r);
+            else if (memcmp(entry, kDataRecordMagic, 4) == 0) taken = ParseDataRecord(entry, left, r);
             else if (memcmp(entry, kFirstRecordMagic, 4) == 0) taken = ParseFirstRecord(entry, left, r);
             if (taken == 0) break;
             contents.records.push_back(std::move(r));

@@ -12,15 +12,23 @@ enum class Verdict {
     NothingWritten,  // every position holds the bytes before
     Torn,            // some hold the bytes before, some those after
     ChangedSince,    // some hold neither: the file changed after the save
+    Unreadable,      // the record's data file is missing, damaged or not acceptable
 };
 
-Verdict JudgeByContents(int fd, const Record& record);
+// dataFd: the record's data file, for a record in one.
+Verdict JudgeByContents(int fd, const Record& record, int dataFd);
+// The same, opening the record's data file in the directory as needed.
+Verdict JudgeByContents(int fd, const Record& record, const StateDirectory& directory);
+
+// The file holds exactly the bytes after over every range of the record.
+bool StillAsSaved(int fd, const Record& record, int dataFd);
 
 // Settles the file's pending records that need nobody (finished ones
 // committed, untouched ones undone), oldest first, under the held lock,
 // and stops at the first one that needs the user: a torn one is left
-// pending, one whose file changed since is resolved.  True with it in
-// `left` and its verdict when there is one.
+// pending, one whose file changed since, or whose data file cannot be
+// read, is resolved.  True with it in `left` and its verdict when there is
+// one.
 bool SettlePendingRecords(JournalLock& lock, int fd, const FileIdentity& now, Record& left, Verdict& verdict);
 
 }  // namespace qsys::dos::journal

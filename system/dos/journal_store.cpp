@@ -1,5 +1,6 @@
 #include "journal_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -39,6 +40,17 @@ std::vector<uint8_t> Encode(const Record& record) {
         bytes.insert(bytes.end(), mark.begin(), mark.end());
     }
     return bytes;
+}
+
+// What a record takes of the journal's limits: its entries, and its data file.
+uint64_t StoredSize(const Record& record) {
+    return SettledSize(record) + (record.inDataFile ? record.data.length : 0);
+}
+
+// Only a save that can still be taken back, or still be judged, needs its
+// bytes.
+bool NeedsData(const Record& record) {
+    return record.inDataFile && (record.state == State::Committed || record.state == State::Pending);
 }
 
 std::vector<Record> ReadRecords(const StateDirectory& directory, const std::string& name, std::string& problem) {
@@ -136,6 +148,34 @@ std::vector<Record> JournalLock::records() {
     return ReadRecords(directory_, name_, problem_);
 }
 
+uint32_t JournalLock::nextSequence() {
+    const std::vector<Record> now = records();
+    return now.empty() ? 1 : now.back().sequence + 1;
+}
+
+// The file's data files that no kept record needs go: those of records
+// dropped, settled or damaged, and those a crash left without a record.
+void JournalLock::removeDataFilesBeyond(const std::vector<const Record*>& kept) const {
+    const std::string prefix = BaseName(file_) + ".";
+    std::vector<std::string> names;
+    const int fd = dup(directory_.fd());
+    DIR* listing = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!listing) {
+        if (fd >= 0) close(fd);
+        return;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.starts_with(prefix) && name.ends_with(".data")) names.push_back(name);
+    }
+    closedir(listing);
+    for (const std::string& name : names) {
+        bool needed = false;
+        for (const Record* r : kept) needed = needed || (NeedsData(*r) && DataFileName(BaseName(file_), r->sequence) == name);
+        if (!needed) directory_.removeFile(name);
+    }
+}
+
 bool JournalLock::append(Record& record) {
     if (!held()) return false;
     int fd = directory_.openFile(name_, O_RDWR | O_CREAT, problem_);
@@ -151,7 +191,8 @@ bool JournalLock::append(Record& record) {
     record.sequence = contents.records.empty() ? 1 : contents.records.back().sequence + 1;
     record.state = State::Pending;
     const std::vector<uint8_t> entry = EncodeRecord(record);
-    if (entry.size() > kMaxBytes) {
+    const uint64_t entryBytes = entry.size() + (record.inDataFile ? record.data.length : 0);
+    if (!record.inDataFile && entry.size() > kMaxBytes) {
         problem_ = "the save is larger than a journal may be";
         close(fd);
         return false;
@@ -161,12 +202,12 @@ bool JournalLock::append(Record& record) {
     // the new record is added.  They are encoded again only when the journal
     // is written afresh; a torn tail, or a journal too large to read, goes.
     std::vector<const Record*> kept;
-    size_t keptBytes = 0;
+    uint64_t keptBytes = 0;
     bool dropped = contents.validLength != bytes.size() || static_cast<uint64_t>(size) != bytes.size();
     for (auto r = contents.records.rbegin(); r != contents.records.rend(); ++r) {
-        const size_t size = SettledSize(*r);
+        const uint64_t size = StoredSize(*r);
         if (!r->file.appliesTo(record.file) || kept.size() + 1 >= kMaxRecords ||
-            keptBytes + size + entry.size() > kMaxBytes) {
+            keptBytes + size + entryBytes > kMaxBytes) {
             dropped = true;
             continue;
         }
@@ -189,6 +230,10 @@ bool JournalLock::append(Record& record) {
     }
     if (!ok) problem_ = directory_.path() + "/" + name_ + " could not be written";
     close(fd);
+    if (ok) {
+        kept.push_back(&record);
+        removeDataFilesBeyond(kept);
+    }
     return ok;
 }
 
@@ -206,6 +251,7 @@ bool JournalLock::mark(uint32_t sequence, State state) {
     const std::vector<uint8_t> entry = EncodeMark(sequence, state);
     ok = ok && WriteExactly(fd, entry.data(), entry.size(), valid) && FlushData(fd);
     close(fd);
+    if (ok && state != State::Committed) directory_.removeFile(DataFileName(BaseName(file_), sequence));
     return ok;
 }
 

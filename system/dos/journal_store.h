@@ -15,8 +15,9 @@
 
 namespace qsys::dos::journal {
 
-// A file's journal keeps at most this many records and this many bytes;
-// the oldest go first.
+// A file's journal keeps at most this many records and this many bytes,
+// the data files of its records counted in; the oldest go first.  The
+// newest record is kept whatever its size.
 constexpr size_t kMaxRecords = 64;
 constexpr size_t kMaxBytes = 16u << 20;
 
@@ -52,16 +53,25 @@ public:
     // Why there is no journal to use, or "".
     const std::string& problem() const { return problem_; }
 
+    const StateDirectory& directory() const { return directory_; }
+
     std::vector<Record> records();
+    // The sequence number the next record appended gets: a record in a
+    // data file has its data file written under that name first.
+    uint32_t nextSequence();
     // Appends the record, pending, and sets its sequence number.  Records
-    // of other files and the oldest beyond the limits are dropped first.
-    // False when the journal cannot be written (problem says why): then
-    // nothing of the record stays.
+    // of other files and the oldest beyond the limits are dropped first,
+    // and with them their data files, and any data file no record of the
+    // file needs.  False when the journal cannot be written (problem says
+    // why): then nothing of the record stays.
     bool append(Record& record);
-    // Settles a record.  False when the mark could not be written.
+    // Settles a record.  False when the mark could not be written.  A
+    // record that cannot be taken back any more loses its data file.
     bool mark(uint32_t sequence, State state);
 
 private:
+    void removeDataFilesBeyond(const std::vector<const Record*>& kept) const;
+
     FileIdentity file_;
     StateDirectory directory_;
     std::string name_;   // of the journal, in the directory

@@ -1,4 +1,7 @@
 // The run time's journaled overwrite calls on file handles.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -6,6 +9,7 @@
 
 #include "dos_internal.h"
 #include "journal_judgement.h"
+#include "journal_pieces.h"
 #include "qoverwrite.h"
 #include "range_write.h"
 
@@ -91,6 +95,12 @@ bool CurrentIdentity(int handle, int& fd, journal::FileIdentity& file) {
 
 void Describe(const journal::Record& record, DosUnfinishedSave* save) {
     if (!save) return;
+    snprintf(save->savedAt, sizeof save->savedAt, "%s", journal::SavedTime(record.savedAt).c_str());
+    if (record.inDataFile) {
+        save->first = static_cast<int64_t>(record.data.first);
+        save->last = static_cast<int64_t>(record.data.last);
+        return;
+    }
     save->first = static_cast<int64_t>(record.ranges.empty() ? 0 : record.ranges.front().offset);
     save->last = save->first;
     for (const journal::Range& r : record.ranges)
@@ -143,92 +153,56 @@ int dos_overwrite(int handle, int64_t offset, const void* original, const void* 
 
 namespace {
 
+// Runs spanning more than this have their bytes before kept in a data file
+// beside the journal, so that the journal itself stays small: a record in
+// it takes up to 14 times the bytes its runs span, when they are single
+// bytes apart.
+constexpr uint64_t kMostInJournal = 64 << 10;
+
 uint8_t RunByte(const DosOverwriteRun& run, uint32_t i, uint8_t now) {
     const uint32_t p = i % run.period;
     const uint8_t keep = run.keep ? run.keep[p] : 0;
     return static_cast<uint8_t>((now & keep) | (run.pattern[p] & ~keep));
 }
 
-// Runs too large for a journal record: written piece by piece with the
-// bytes before kept aside, in a file of this process's alone that goes with
-// it, so that a stop or a failed write still puts every byte back.  Such a
-// save cannot be taken back later.
-int OverwriteRunsAside(int fd, const DosOverwriteRun* runs, unsigned runCount, int64_t total,
-                       DosOverwriteProgress progress, void* context) {
-    constexpr size_t kPiece = 1 << 20;
-    FILE* aside = tmpfile();
-    if (!aside) return DOS_OVERWRITE_FAILED;
-    std::vector<uint8_t> before(kPiece), after(kPiece);
-    struct Piece {
-        uint64_t offset;
-        size_t count;
-    };
-    std::vector<Piece> pieces;
-    int64_t done = 0;
-    bool failed = false, stopped = false;
-    for (unsigned k = 0; k < runCount && !failed && !stopped; ++k) {
-        const DosOverwriteRun& run = runs[k];
-        for (uint32_t at = 0; at < run.count && !failed && !stopped; at += kPiece) {
-            const size_t count = std::min<size_t>(kPiece, run.count - at);
-            const uint64_t offset = uint64_t(run.offset) + at;
-            if (!ReadRange(fd, offset, before.data(), count) || fwrite(before.data(), 1, count, aside) != count) {
-                failed = true;
-                break;
-            }
-            for (size_t i = 0; i < count; ++i) after[i] = RunByte(run, static_cast<uint32_t>(at + i), before[i]);
-            pieces.push_back({offset, count});   // before its write: a write cut short is put back too
-            failed = !WriteExactly(fd, after.data(), count, offset);
-            done += static_cast<int64_t>(count);
-            stopped = !failed && progress && progress(context, done, total) != 0 && done < total;
-        }
-    }
-    if (!failed && !stopped && FlushData(fd)) {
-        fclose(aside);
-        return DOS_OVERWRITE_DONE_UNJOURNALED;
-    }
-    bool restored = fflush(aside) == 0 && fseek(aside, 0, SEEK_SET) == 0;
-    for (const Piece& piece : pieces) {
-        restored = restored && fread(before.data(), 1, piece.count, aside) == piece.count &&
-                   WriteExactly(fd, before.data(), piece.count, piece.offset);
-    }
-    restored = FlushData(fd) && restored;
-    fclose(aside);
-    return stopped && restored ? DOS_OVERWRITE_STOPPED : DOS_OVERWRITE_FAILED;
+bool RunFits(const DosOverwriteRun& run, uint64_t from, uint64_t length) {
+    return run.offset >= 0 && run.pattern && run.period > 0 && run.period <= journal::kMostPeriod &&
+           uint64_t(run.offset) >= from && uint64_t(run.offset) <= length && run.count <= length - uint64_t(run.offset);
 }
 
-}  // namespace
-
-int dos_overwrite_runs(int handle, const DosOverwriteRun* runs, unsigned runCount, int64_t expectedLength,
-                       DosOverwriteProgress progress, void* context) {
-    std::lock_guard guard(DosLock());
-    int fd;
-    std::string path;
-    journal::FileIdentity file;
-    uint64_t spanned = 0;
-    for (unsigned k = 0; k < runCount; ++k) spanned += runs[k].count;
-    const uint64_t length = uint64_t(expectedLength);
-    // The file is looked at once; each run need only lie inside it.
-    if (!HandleFile(handle, fd, path) || expectedLength < 0 || !runs || !journal::IdentityOf(fd, path, file) ||
-        !StillTheFileNamed(fd, path, length, 0, 0))
-        return DOS_OVERWRITE_FAILED;
-    for (unsigned k = 0; k < runCount; ++k)
-        if (runs[k].offset < 0 || !runs[k].pattern || runs[k].period == 0 || uint64_t(runs[k].offset) > length ||
-            runs[k].count > length - uint64_t(runs[k].offset))
-            return DOS_OVERWRITE_FAILED;
-    journal::JournalLock lock(file, true, true);
-    if (spanned > DOS_OVERWRITE_RUNS_MOST) {
-        for (unsigned k = 0; k < runCount; ++k)
-            if (!ReserveRange(fd, uint64_t(runs[k].offset), runs[k].count)) return DOS_OVERWRITE_FAILED;
-        return OverwriteRunsAside(fd, runs, runCount, static_cast<int64_t>(spanned), progress, context);
+// The file written from the record (its bytes after), and the record
+// marked by how it went.  Progress counts on from `already`.
+int WriteFromRecord(int fd, journal::JournalLock& lock, const journal::Record& record, int dataFd, bool journaled,
+                    DosOverwriteProgress progress, void* context, int64_t already, int64_t total) {
+    bool stopped = false;
+    const WriteOutcome outcome = journal::WritePieces(
+        fd, record, dataFd, true,
+        [&](uint64_t done) { return progress && progress(context, already + int64_t(done), total) != 0; }, stopped);
+    if (outcome == WriteOutcome::Written) {
+        if (beforeCommitMark) beforeCommitMark();
+        if (journaled) lock.mark(record.sequence, journal::State::Committed);
+        return journaled ? DOS_OVERWRITE_DONE : DOS_OVERWRITE_DONE_UNJOURNALED;
     }
+    // Damaged: left pending (with its data file), for the next opening to
+    // find torn.
+    if (journaled && outcome == WriteOutcome::RolledBack) lock.mark(record.sequence, journal::State::Undone);
+    return stopped && outcome == WriteOutcome::RolledBack ? DOS_OVERWRITE_STOPPED : DOS_OVERWRITE_FAILED;
+}
 
-    // The bytes before, read under the lock, and after; runs that change
-    // nothing are left out of the record.
+// Small runs: their bytes before and after, read under the lock, in one
+// record in the journal.  Runs that change nothing are left out of it.
+int OverwriteRunsInJournal(int fd, DosNextRun next, void* source, uint64_t bytes, journal::JournalLock& lock,
+                           const journal::FileIdentity& file, DosOverwriteProgress progress, void* context) {
     journal::Record record;
     record.file = file;
     record.savedAt = time(nullptr);
-    for (unsigned k = 0; k < runCount; ++k) {
-        const DosOverwriteRun& run = runs[k];
+    uint64_t spanned = 0, end = 0;
+    DosOverwriteRun run;
+    int given;
+    while ((given = next(source, &run)) > 0) {
+        spanned += run.count;
+        if (!RunFits(run, end, file.length) || spanned > bytes) return DOS_OVERWRITE_FAILED;
+        end = uint64_t(run.offset) + run.count;
         journal::Range range;
         range.offset = uint64_t(run.offset);
         range.before.resize(run.count);
@@ -239,37 +213,175 @@ int dos_overwrite_runs(int handle, const DosOverwriteRun* runs, unsigned runCoun
         if (!ReserveRange(fd, range.offset, run.count)) return DOS_OVERWRITE_FAILED;
         record.ranges.push_back(std::move(range));
     }
+    if (given < 0) return DOS_OVERWRITE_STOPPED;
+    // Other runs than those the question counted write nothing.
+    if (spanned != bytes) return DOS_OVERWRITE_FAILED;
     if (record.ranges.empty()) return DOS_OVERWRITE_DONE;
 
     bool journaled = lock.held() && lock.append(record);
     g_problem = lock.problem();
-    // Pieces of a megabyte, so that the caller hears of progress and can stop.
-    constexpr size_t kPiece = 1 << 20;
-    std::vector<RangeChange> pieces;
-    for (const journal::Range& r : record.ranges)
-        for (size_t at = 0; at < r.before.size(); at += kPiece)
-            pieces.push_back({r.offset + at, r.before.data() + at, r.after.data() + at,
-                              std::min(kPiece, r.before.size() - at)});
-    int64_t done = 0;
-    int64_t total = 0;
-    for (const RangeChange& piece : pieces) total += static_cast<int64_t>(piece.count);
-    size_t next = 0;
-    bool stopped = false;
-    const WriteOutcome outcome = WriteRangeChanges(
-        fd, pieces,
-        [&] {
-            done += static_cast<int64_t>(pieces[next++].count);
-            return progress && progress(context, done, total) != 0;
-        },
-        stopped);
-    if (outcome == WriteOutcome::Written) {
-        if (beforeCommitMark) beforeCommitMark();
-        if (journaled) lock.mark(record.sequence, journal::State::Committed);
-        return journaled ? DOS_OVERWRITE_DONE : DOS_OVERWRITE_DONE_UNJOURNALED;
+    uint64_t total = 0;
+    for (const journal::Range& r : record.ranges) total += r.before.size();
+    return WriteFromRecord(fd, lock, record, -1, journaled, progress, context, 0, int64_t(total));
+}
+
+// Where the bytes before of a large overwrite go: the data file of its
+// record, or, when the journal cannot be used, a file of this process alone
+// that goes with it.  The data file goes too unless its record needs it.
+struct DataAside {
+    const journal::StateDirectory* directory = nullptr;
+    std::string name;   // in the state directory; "" for the file of this process
+    FILE* temporary = nullptr;
+    int fd = -1;
+    bool keep = false;
+
+    DataAside(journal::JournalLock& lock, uint32_t sequence, const journal::FileIdentity& file) {
+        if (lock.held()) {
+            directory = &lock.directory();
+            name = journal::DataFileName(journal::BaseName(file), sequence);
+            directory->removeFile(name);   // one a crash left without its record
+            std::string problem;
+            fd = directory->openFile(name, O_RDWR | O_CREAT | O_EXCL, problem);
+            if (fd < 0) {
+                g_problem = problem;
+                name.clear();
+            }
+        }
+        if (fd >= 0) return;
+        temporary = tmpfile();
+        fd = temporary ? fileno(temporary) : -1;
     }
-    // Damaged: left pending, for the next opening to find torn.
-    if (journaled && outcome == WriteOutcome::RolledBack) lock.mark(record.sequence, journal::State::Undone);
-    return stopped && outcome == WriteOutcome::RolledBack ? DOS_OVERWRITE_STOPPED : DOS_OVERWRITE_FAILED;
+    ~DataAside() {
+        if (temporary) fclose(temporary);
+        else if (fd >= 0) close(fd);
+        if (!keep && !name.empty()) directory->removeFile(name);
+    }
+};
+
+// Large runs: their bytes before, read under the lock, streamed into the
+// data file with the runs' patterns, flushed, and recorded in the journal;
+// only then is the file written, piece by piece from the data file.  A
+// stop or a failed write puts the bytes before back from it.  Progress
+// counts both passes: reading into the data file, then writing the file.
+int OverwriteRunsThroughDataFile(int fd, const std::string& path, DosNextRun next, void* source, uint64_t bytes,
+                       journal::JournalLock& lock, const journal::FileIdentity& file, DosOverwriteProgress progress,
+                       void* context) {
+    journal::Record record;
+    record.file = file;
+    record.savedAt = time(nullptr);
+    record.inDataFile = true;
+    record.sequence = lock.held() ? lock.nextSequence() : 0;
+    DataAside aside(lock, record.sequence, file);
+    if (aside.fd < 0) return DOS_OVERWRITE_FAILED;
+    journal::DataFileWriter writer(aside.fd);
+    journal::Reservation reservation(fd);
+    std::vector<uint8_t> before(journal::kPieceBytes), after(journal::kPieceBytes), pattern, keep;
+    const int64_t total = static_cast<int64_t>(2 * bytes);
+    uint64_t read = 0, sinceAsked = 0, end = 0;
+    journal::DataFile& data = record.data;
+    writer.put(journal::kDataMagic, 4);
+    DosOverwriteRun run;
+    int given;
+    while ((given = next(source, &run)) > 0) {
+        // Other runs than those the question counted write nothing.
+        if (!RunFits(run, end, file.length) || run.count > bytes - read) return DOS_OVERWRITE_FAILED;
+        if (run.count == 0) continue;
+        // A run that repeats the pattern of the one before does not store it.
+        const bool newPattern = data.rangeCount == 0 || run.period != pattern.size() ||
+                                memcmp(run.pattern, pattern.data(), run.period) != 0 ||
+                                bool(run.keep) != !keep.empty() ||
+                                (run.keep && memcmp(run.keep, keep.data(), run.period) != 0);
+        uint8_t header[1 + 10 + 10 + 4];
+        header[0] = newPattern ? uint8_t(journal::kDataPattern | (run.keep ? journal::kDataKeep : 0)) : 0;
+        size_t used = 1 + journal::PutVarint(header + 1, uint64_t(run.offset) - end);
+        used += journal::PutVarint(header + used, run.count);
+        if (newPattern) {
+            journal::PutLittleEndian(header + used, run.period, 4);
+            used += 4;
+            pattern.assign(run.pattern, run.pattern + run.period);
+            keep.assign(run.keep, run.keep ? run.keep + run.period : run.keep);
+        }
+        writer.put(header, used);
+        if (newPattern) writer.put(run.pattern, run.period);
+        if (newPattern && run.keep) writer.put(run.keep, run.period);
+        ++data.rangeCount;
+        for (uint64_t at = 0; at < run.count;) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(journal::kPieceBytes, run.count - at));
+            const uint64_t offset = uint64_t(run.offset) + at;
+            if (!ReadRange(fd, offset, before.data(), n) || !writer.put(before.data(), n)) return DOS_OVERWRITE_FAILED;
+            journal::ExpandPattern(after.data(), before.data(), n, at, run.pattern, run.keep, run.period);
+            if (memcmp(before.data(), after.data(), n) != 0) {
+                size_t changed = 0, first = n, last = 0;
+                for (size_t i = 0; i < n; ++i) changed += before[i] != after[i];
+                for (first = 0; before[first] == after[first];) ++first;
+                for (last = n - 1; before[last] == after[last];) --last;
+                if (data.changed == 0) data.first = offset + first;
+                data.last = offset + last;
+                data.changed += changed;
+            }
+            at += n;
+            read += n;
+            sinceAsked += n;
+            if (progress && sinceAsked >= journal::kPieceBytes) {
+                sinceAsked = 0;
+                if (progress(context, static_cast<int64_t>(read), total) != 0) return DOS_OVERWRITE_STOPPED;
+            }
+        }
+        reservation.add(uint64_t(run.offset), run.count);
+        end = uint64_t(run.offset) + run.count;
+    }
+    if (given < 0) return DOS_OVERWRITE_STOPPED;
+    if (read != bytes) return DOS_OVERWRITE_FAILED;
+    if (data.changed == 0) return DOS_OVERWRITE_DONE;
+    if (!reservation.finish() || !writer.finish()) return DOS_OVERWRITE_FAILED;
+    data.length = writer.length();
+    data.crc = writer.crc();
+
+    // The data file's name reaches the disk with it, then the record.
+    bool journaled = !aside.name.empty() && fsync(aside.directory->fd()) == 0 && lock.append(record);
+    g_problem = lock.problem();
+    aside.keep = journaled;   // settling the record removes it
+    if (!StillTheFileNamed(fd, path, file.length, 0, 0)) {
+        if (journaled) lock.mark(record.sequence, journal::State::Undone);
+        return DOS_OVERWRITE_FAILED;
+    }
+    if (beforeFileWrites) beforeFileWrites();
+    return WriteFromRecord(fd, lock, record, aside.fd, journaled, progress, context, int64_t(bytes), total);
+}
+
+}  // namespace
+
+int dos_overwrite_run_source(int handle, DosNextRun next, void* source, int64_t bytes, int64_t expectedLength,
+                             DosOverwriteProgress progress, void* context) {
+    std::lock_guard guard(DosLock());
+    int fd;
+    std::string path;
+    journal::FileIdentity file;
+    const uint64_t length = uint64_t(expectedLength);
+    // The file is looked at once; each run need only lie inside it.
+    if (!HandleFile(handle, fd, path) || expectedLength < 0 || bytes < 0 || !next ||
+        !journal::IdentityOf(fd, path, file) || !StillTheFileNamed(fd, path, length, 0, 0))
+        return DOS_OVERWRITE_FAILED;
+    journal::JournalLock lock(file, true, true);
+    if (uint64_t(bytes) > kMostInJournal)
+        return OverwriteRunsThroughDataFile(fd, path, next, source, uint64_t(bytes), lock, file, progress, context);
+    return OverwriteRunsInJournal(fd, next, source, uint64_t(bytes), lock, file, progress, context);
+}
+
+int dos_overwrite_runs(int handle, const DosOverwriteRun* runs, unsigned runCount, int64_t expectedLength,
+                       DosOverwriteProgress progress, void* context) {
+    if (!runs && runCount > 0) return DOS_OVERWRITE_FAILED;
+    int64_t bytes = 0;
+    for (unsigned k = 0; k < runCount; ++k) bytes += runs[k].count;
+    DosRunArray array{runs, runCount, 0};
+    return dos_overwrite_run_source(handle, dos_next_run_of_array, &array, bytes, expectedLength, progress, context);
+}
+
+int dos_next_run_of_array(void* source, DosOverwriteRun* run) {
+    DosRunArray& array = *static_cast<DosRunArray*>(source);
+    if (array.next == array.count) return 0;
+    *run = array.runs[array.next++];
+    return 1;
 }
 
 const char* dos_journal_problem(void) { return g_problem.c_str(); }
@@ -286,7 +398,11 @@ int dos_overwrite_unfinished(int handle, DosUnfinishedSave* save) {
     journal::Verdict verdict;
     if (!lock.held() || !journal::SettlePendingRecords(lock, fd, file, left, verdict)) return DOS_UNFINISHED_NONE;
     Describe(left, save);
-    return verdict == journal::Verdict::Torn ? DOS_UNFINISHED_TORN : DOS_UNFINISHED_CHANGED;
+    switch (verdict) {
+    case journal::Verdict::Torn: return DOS_UNFINISHED_TORN;
+    case journal::Verdict::Unreadable: return DOS_UNFINISHED_LOST;
+    default: return DOS_UNFINISHED_CHANGED;
+    }
 }
 
 int dos_overwrite_settle(int handle, int restore) {
@@ -298,23 +414,18 @@ int dos_overwrite_settle(int handle, int restore) {
     journal::Record torn;
     journal::Verdict verdict;
     // Looked at again: while the user was asked, the file or the journal
-    // may have moved on.
+    // may have moved on.  A failed restore leaves what it wrote: the file
+    // was torn already.
     if (!lock.held() || !journal::SettlePendingRecords(lock, fd, file, torn, verdict) ||
         verdict != journal::Verdict::Torn)
         return restore ? -1 : 0;
     if (!restore) return lock.mark(torn.sequence, journal::State::Resolved) ? 0 : -1;
 
-    std::vector<std::vector<uint8_t>> now;
-    std::vector<RangeChange> changes;
-    bool readable = true;
-    for (const journal::Range& r : torn.ranges) {
-        now.emplace_back(r.before.size());
-        readable = readable && ReserveRange(fd, r.offset, r.before.size()) &&
-                   ReadRange(fd, r.offset, now.back().data(), r.before.size());
-    }
-    for (size_t i = 0; readable && i < torn.ranges.size(); ++i)
-        changes.push_back({torn.ranges[i].offset, now[i].data(), torn.ranges[i].before.data(), now[i].size()});
-    if (readable && WriteRangeChanges(fd, changes) == WriteOutcome::Written) {
+    std::string problem;
+    const journal::DataFd data(torn.inDataFile ? journal::OpenDataFile(lock.directory(), torn, problem) : -1);
+    bool stopped = false;
+    if ((!torn.inDataFile || data.fd >= 0) && journal::ReserveRecord(fd, torn, data.fd) &&
+        journal::WritePieces(fd, torn, data.fd, false, nullptr, stopped, false) == WriteOutcome::Written) {
         lock.mark(torn.sequence, journal::State::Undone);
         return 0;
     }

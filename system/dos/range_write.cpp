@@ -10,6 +10,7 @@
 namespace qsys::dos {
 
 void (*beforeCommitMark)() = nullptr;
+void (*beforeFileWrites)() = nullptr;
 int (*ioFault)(bool isFlush) = nullptr;
 
 namespace {
@@ -120,34 +121,6 @@ WriteOutcome WriteRangeChanges(int fd, const std::vector<RangeChange>& ranges) {
         return restored ? WriteOutcome::RolledBack : WriteOutcome::Damaged;
     }
     return WriteOutcome::Written;
-}
-
-WriteOutcome WriteRangeChanges(int fd, const std::vector<RangeChange>& ranges, const std::function<bool()>& stop,
-                               bool& stopped) {
-    // One flush at the end: the journal holds the bytes before, so nothing
-    // is lost between the ranges.
-    stopped = false;
-    size_t written = 0, reached = 0;
-    bool failed = false;
-    for (size_t k = 0; k < ranges.size() && !failed && !stopped; ++k) {
-        const RangeChange& r = ranges[k];
-        failed = !WriteRuns(fd, r.offset, r.have, r.want, r.count, reached);
-        if (failed) break;
-        written = k + 1;
-        stopped = written < ranges.size() && stop();
-    }
-    if (!failed && !stopped && FlushData(fd)) return WriteOutcome::Written;
-    // Put back every range written, and of the one that failed what it reached.
-    bool restored = true;
-    size_t ignored = 0;
-    for (size_t j = 0; j < written; ++j)
-        restored = WriteRuns(fd, ranges[j].offset, ranges[j].want, ranges[j].have, ranges[j].count, ignored) && restored;
-    if (failed) {
-        const RangeChange& r = ranges[written];
-        restored = WriteRuns(fd, r.offset, r.want, r.have, reached, ignored) && restored;
-    }
-    restored = FlushData(fd) && restored;
-    return restored ? WriteOutcome::RolledBack : WriteOutcome::Damaged;
 }
 
 }  // namespace qsys::dos

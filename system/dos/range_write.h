@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace qsys::dos {
@@ -52,12 +51,9 @@ struct RangeChange {
 // WriteChanges over several ranges as one: a failure in any puts `have`
 // back in all of them.
 WriteOutcome WriteRangeChanges(int fd, const std::vector<RangeChange>& ranges);
-// The same, flushed once at the end, asking `stop` after each range whether
-// to go on: a true answer puts `have` back in every range written and gives
-// RolledBack (Damaged when that fails), with `stopped` set.
-WriteOutcome WriteRangeChanges(int fd, const std::vector<RangeChange>& ranges, const std::function<bool()>& stop,
-                               bool& stopped);
-
+// Tests only: called once the record of a large overwrite (its data file
+// and its entry in the journal) is on the disk, before the file is written.
+extern void (*beforeFileWrites)();
 // Tests only: called after a journaled write has reached the disk and
 // before its commit mark is written, to stop the process there.
 extern void (*beforeCommitMark)();

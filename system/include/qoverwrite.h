@@ -26,30 +26,45 @@ int dos_overwrite(int handle, int64_t offset, const void* original, const void* 
                   int64_t expectedLength, void* merged);
 
 // An overwrite of many runs at once, recorded as one save: one record in
-// the journal, one mark, so that one undo takes all of it back.  Runs that
-// span more than DOS_OVERWRITE_RUNS_MOST bytes are more than a record holds:
-// they are written with their bytes before kept aside only while the write
-// runs (DOS_OVERWRITE_DONE_UNJOURNALED: no undo later).  Run k's
-// count bytes from its offset become its pattern repeated from the run's
-// first byte; where a bit of `keep` (same period, or null) is set, that bit
-// keeps what the file holds.  Runs lie apart, in file order.
+// the journal, one mark, so that one undo takes all of it back.  Its
+// bytes before are recorded, and flushed, before any byte of the file is
+// written; runs of more than 64 KiB in all keep them in a data file
+// beside the journal, read in pieces, so that a change of any size is
+// journaled with little memory.  Run k's count bytes from its offset
+// become its pattern repeated from the run's first byte; where a bit of
+// `keep` (same period, or null) is set, that bit keeps what the file
+// holds.  Runs lie apart, in file order.
 struct DosOverwriteRun {
     int64_t offset;
     uint32_t count;
     const uint8_t* pattern;
     const uint8_t* keep;
-    uint32_t period;
+    uint32_t period;   // 1 to 65,536
 };
-// Asked between pieces of the write with the bytes written so far: an
-// answer other than 0 stops it, and everything it wrote is put back (also
-// when a write fails).
+// Asked now and then with the bytes gone through so far (a large
+// overwrite reads its runs into the journal, then writes them: total
+// counts both): an answer other than 0 stops it, and everything it wrote
+// is put back (also when a write fails).
 typedef int (*DosOverwriteProgress)(void* context, int64_t done, int64_t total);
 #define DOS_OVERWRITE_STOPPED 2          // stopped by the caller: the file is as it was
-// The most bytes the runs of one overwrite may span for their bytes before
-// and after to fit one journal record.
-#define DOS_OVERWRITE_RUNS_MOST (7 << 20)
 int dos_overwrite_runs(int handle, const struct DosOverwriteRun* runs, unsigned runCount, int64_t expectedLength,
                        DosOverwriteProgress progress, void* context);
+// The same with the runs given one at a time, in file order, by `next`
+// (1 with the run in *run, 0 when there are no more, -1 to stop: nothing
+// is written then, DOS_OVERWRITE_STOPPED), so that no list of them need be
+// held: a run's pattern and keep need last only until the next call.  All
+// of them are taken before the file is written.  `bytes` is what the runs span in all, as the caller counted
+// them when it asked: runs that span other than that write nothing
+// (DOS_OVERWRITE_FAILED).
+typedef int (*DosNextRun)(void* source, struct DosOverwriteRun* run);
+int dos_overwrite_run_source(int handle, DosNextRun next, void* source, int64_t bytes, int64_t expectedLength,
+                             DosOverwriteProgress progress, void* context);
+// A source of runs held in an array: the runs from `next` on.
+struct DosRunArray {
+    const struct DosOverwriteRun* runs;
+    unsigned count, next;
+};
+int dos_next_run_of_array(void* array, struct DosOverwriteRun* run);
 
 // Why the last save, settling or draft could not use the journal's
 // directory, as a sentence without a full stop; "" when nothing stood in
@@ -65,6 +80,7 @@ struct DosUnfinishedSave {
 #define DOS_UNFINISHED_NONE 0     // none, or none that needs the user
 #define DOS_UNFINISHED_TORN 1     // part of it reached the file: restoring is up to the user
 #define DOS_UNFINISHED_CHANGED 2  // the file changed since: nothing can be restored, and nothing will be
+#define DOS_UNFINISHED_LOST 3     // its bytes before are lost from the journal: the same
 
 // Looks at the file's saves that have no mark, when none of them is still
 // running in another process.  Those the file's bytes settle are settled

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dos/journal_judgement.h"
+#include "dos/journal_pieces.h"
 #include "dos/range_write.h"
 #include "runtime/options.h"
 
@@ -21,13 +22,14 @@ namespace journal = dos::journal;
 // How many bytes the save changed (its ranges run from the first to the
 // last of them).
 std::string Amount(const journal::Record& save) {
-    size_t count = 0;
+    uint64_t count = save.data.changed;
     for (const journal::Range& r : save.ranges)
         for (size_t i = 0; i < r.before.size(); ++i) count += r.before[i] != r.after[i];
     return std::to_string(count) + (count == 1 ? " byte" : " bytes");
 }
 
 unsigned long long FirstOffset(const journal::Record& save) {
+    if (save.inDataFile) return save.data.first;
     return save.ranges.empty() ? 0 : static_cast<unsigned long long>(save.ranges.front().offset);
 }
 
@@ -47,13 +49,13 @@ void NoJournal(const std::string& name, const std::string& problem, FILE* err) {
     fprintf(err, "quillon: %s: no journal is used: %s\n", name.c_str(), Escaped(problem).c_str());
 }
 
-// The file still holds exactly the bytes that save wrote.
-bool StillAsSaved(int fd, const journal::Record& save) {
-    for (const journal::Range& r : save.ranges) {
-        std::vector<uint8_t> now(r.after.size());
-        if (!dos::ReadRange(fd, r.offset, now.data(), now.size()) || now != r.after) return false;
-    }
-    return true;
+// The record's data file, for a record in one: -1 with `damaged` set when
+// it cannot be used.
+int OpenData(const journal::StateDirectory& directory, const journal::Record& save, bool& damaged) {
+    std::string problem;
+    const int fd = save.inDataFile ? journal::OpenDataFile(directory, save, problem) : -1;
+    damaged = save.inDataFile && fd < 0;
+    return fd;
 }
 
 // Why nothing applies to the file when saves of its inode were made while
@@ -101,21 +103,25 @@ int RunUndoCommand(const char* path, FILE* out, FILE* err) {
         close(fd);
         return 1;
     }
-    if (!StillAsSaved(fd, *save)) {
+    bool damaged = false;
+    const journal::DataFd data(OpenData(lock.directory(), *save, damaged));
+    if (damaged) {
+        fprintf(err, "quillon: %s: the journal's copy of the bytes its save of %s replaced is damaged; nothing undone\n",
+                name.c_str(), journal::SavedTime(save->savedAt).c_str());
+        close(fd);
+        return 1;
+    }
+    if (!journal::StillAsSaved(fd, *save, data.fd)) {
         fprintf(err, "quillon: %s: the bytes the save of %s wrote at 0x%llx have changed since; nothing undone\n",
                 name.c_str(), journal::SavedTime(save->savedAt).c_str(), FirstOffset(*save));
         close(fd);
         return 1;
     }
-    std::vector<dos::RangeChange> changes;
-    bool room = true;
-    for (const journal::Range& r : save->ranges) {
-        changes.push_back({r.offset, r.after.data(), r.before.data(), r.before.size()});
-        struct stat st {};
-        room = room && dos::StillTheFile(fd, save->file.length, r.offset, r.before.size(), st) &&
-               dos::ReserveRange(fd, r.offset, r.before.size());
-    }
-    const bool written = room && dos::WriteRangeChanges(fd, changes) == dos::WriteOutcome::Written;
+    struct stat st {};
+    bool stopped = false;
+    const bool written = dos::StillTheFile(fd, save->file.length, 0, 0, st) &&
+                         journal::ReserveRecord(fd, *save, data.fd) &&
+                         journal::WritePieces(fd, *save, data.fd, false, nullptr, stopped) == dos::WriteOutcome::Written;
     close(fd);
     if (!written) {
         fprintf(err, "quillon: %s: write error; nothing undone\n", name.c_str());
@@ -135,6 +141,7 @@ int RunJournalCommand(const char* path, FILE* out, FILE* err) {
     const std::string name = Escaped(path);
     std::string problem;
     std::vector<journal::Record> records = journal::LoadRecords(file, problem);
+    const journal::StateDirectory directory(false);
     if (!problem.empty()) {
         NoJournal(name, problem, err);
         close(fd);
@@ -149,16 +156,23 @@ int RunJournalCommand(const char* path, FILE* out, FILE* err) {
     for (auto r = records.rbegin(); r != records.rend(); ++r) {
         if (!r->file.appliesTo(file)) continue;
         const char* note = nullptr;
-        if (r->state == journal::State::Committed) {
-            note = newest && !StillAsSaved(fd, *r) ? "  (changed since: --undo refuses)" : "";
+        if (r->state == journal::State::Committed && newest) {
+            bool damaged = false;
+            const journal::DataFd data(OpenData(directory, *r, damaged));
+            note = damaged                                   ? "  (its copy in the journal is damaged: --undo refuses)"
+                   : !journal::StillAsSaved(fd, *r, data.fd) ? "  (changed since: --undo refuses)"
+                                                             : "";
+        } else if (r->state == journal::State::Committed) {
+            note = "";
         } else if (r->state == journal::State::Pending && saving) {
             note = "  (being saved now)";
         } else if (r->state == journal::State::Pending) {
-            switch (journal::JudgeByContents(fd, *r)) {
+            switch (journal::JudgeByContents(fd, *r, directory)) {
             case journal::Verdict::Finished: note = "  (its mark is missing: the next opening settles it)"; break;
             case journal::Verdict::NothingWritten: break;
             case journal::Verdict::Torn: note = "  (cut short part-way: the next opening offers to restore it)"; break;
             case journal::Verdict::ChangedSince: note = "  (cut short, and the file changed since)"; break;
+            case journal::Verdict::Unreadable: note = "  (cut short, and its copy in the journal is damaged)"; break;
             }
         }
         if (!note) continue;

@@ -185,21 +185,26 @@ TEST_F(Change, EscStopsALargeFillAndTheFileIsAsItWas) {
     Idle();
     EXPECT_EQ(Message().substr(0, 24), "Stopped: nothing written");
     EXPECT_EQ(ReadHost("a.bin"), original);
+    EXPECT_EQ(QuitAndUndo("a.bin"), 1) << "nothing to undo";
 }
 
-// Beyond what one journal record holds the question says so first.
-TEST_F(Change, AFillTooLargeForTheJournalSaysItCannotBeUndone) {
-    const size_t size = (7 << 20) + 100;
-    Start({MakeFile("a.bin", Pattern(size))});
+// More than the journal itself holds: still one save, one undo.
+TEST_F(Change, AFillOver16MiBIsOneSaveThatOneUndoTakesBack) {
+    const size_t size = (17 << 20) + 100;
+    const std::vector<uint8_t> original = Pattern(size);
+    Start({MakeFile("a.bin", original)});
     ToggleMode();
     Key('A', 0x01, ModCtrl);   // select all
     FillDialog("00 ff", true);
-    ASSERT_TRUE(OnScreen("It is too large to be undone later.")) << ScreenText();
+    ASSERT_TRUE(OnScreen("Write 17,825,892 bytes in 1 place?")) << ScreenText();
+    EXPECT_FALSE(OnScreen("undone")) << ScreenText();
     Enter();
-    EXPECT_EQ(Message().substr(0, 18), "Saved without undo");
+    EXPECT_EQ(Message().substr(0, 6), "Saved ");
     const std::vector<uint8_t> bytes = ReadHost("a.bin");
     ASSERT_EQ(bytes.size(), size);
     for (size_t i = 0; i < size; i += 4099) EXPECT_EQ(bytes[i], i % 2 ? 0xff : 0x00) << i;
+    EXPECT_EQ(QuitAndUndo("a.bin"), 0);
+    EXPECT_EQ(ReadHost("a.bin"), original);
 }
 
 TEST_F(Change, ReplaceAllIsOneSaveAndReplaceKeepsWildcardBytes) {

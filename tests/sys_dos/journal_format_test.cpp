@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "dos_fixture.h"
 
@@ -110,6 +111,69 @@ TEST(JournalFormat, RecordsOfTheFirstVersionAreStillRead) {
     EXPECT_EQ(r.ranges[0].after, (std::vector<uint8_t>{0xA0, 0xA1}));
     // It applies to its file whatever birth time the file has now.
     EXPECT_TRUE(r.file.appliesTo(MakeIdentity()));
+}
+
+Record MakeDataRecord(uint32_t sequence, uint64_t dataLength) {
+    Record r;
+    r.sequence = sequence;
+    r.file = MakeIdentity(1ull << 32);
+    r.savedAt = 1798107060;
+    r.inDataFile = true;
+    r.data = {200000, 0x10, 0xFFFF'FFF0, 123456, dataLength, 0xCAFEF00D};
+    return r;
+}
+
+// A record whose bytes are in a data file reads back beside those of the
+// journal, before and after it, and never when cut short.
+TEST(JournalFormat, ARecordInADataFileReadsBackBesideTheOthers) {
+    std::vector<uint8_t> bytes;
+    Append(bytes, EncodeRecord(MakeRecord(1, 3, 0x11)));
+    const std::vector<uint8_t> data = EncodeRecord(MakeDataRecord(2, 30u << 20));
+    Append(bytes, data);
+    Append(bytes, EncodeMark(2, State::Committed));
+    Append(bytes, EncodeRecord(MakeRecord(3, 2, 0x33)));
+    Contents c = Parse(bytes.data(), bytes.size());
+    EXPECT_EQ(c.validLength, bytes.size());
+    ASSERT_EQ(c.records.size(), 3u);
+    const Record& r = c.records[1];
+    EXPECT_TRUE(r.inDataFile);
+    EXPECT_FALSE(c.records[0].inDataFile);
+    EXPECT_EQ(r.sequence, 2u);
+    EXPECT_EQ(r.state, State::Committed);
+    EXPECT_EQ(r.file.length, 1ull << 32);
+    EXPECT_EQ(r.file.path, "/srv/data/a.bin");
+    EXPECT_TRUE(r.ranges.empty());
+    EXPECT_EQ(r.data.rangeCount, 200000u);
+    EXPECT_EQ(r.data.first, 0x10u);
+    EXPECT_EQ(r.data.last, 0xFFFF'FFF0u);
+    EXPECT_EQ(r.data.changed, 123456u);
+    EXPECT_EQ(r.data.length, 30u << 20);
+    EXPECT_EQ(r.data.crc, 0xCAFEF00Du);
+    EXPECT_EQ(Before(c.records[2]), std::vector<uint8_t>(2, 0x33));
+    EXPECT_EQ(SettledSize(r), data.size() + EncodeMark(2, State::Committed).size());
+    EXPECT_LT(data.size(), 200u) << "the journal's part stays small";
+    EXPECT_EQ(DataFileName("801-4d2", 0x2f), "801-4d2.2f.data");
+
+    const size_t before = EncodeRecord(MakeRecord(1, 3, 0x11)).size();
+    for (size_t cut = 0; cut < data.size(); ++cut) {
+        std::vector<uint8_t> shorter(bytes.begin(), bytes.begin() + before + cut);
+        EXPECT_EQ(Parse(shorter.data(), shorter.size()).records.size(), 1u) << "cut at " << cut;
+        std::vector<uint8_t> damaged = bytes;
+        damaged[before + cut] ^= 0x08;
+        EXPECT_EQ(Parse(damaged.data(), damaged.size()).records.size(), 1u) << "byte " << cut;
+    }
+}
+
+// Eight bytes at a time, the same CRC as one at a time, and in parts the
+// same as whole.
+TEST(JournalFormat, TheCrcOfPartsIsTheCrcOfTheWhole) {
+    EXPECT_EQ(Crc32(reinterpret_cast<const uint8_t*>("123456789"), 9), 0xCBF43926u);
+    std::vector<uint8_t> bytes(1000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7 + (i >> 3));
+    for (size_t split : {size_t(0), size_t(1), size_t(7), size_t(8), size_t(513), size_t(1000)})
+        EXPECT_EQ(Crc32(bytes.data() + split, bytes.size() - split, Crc32(bytes.data(), split)),
+                  Crc32(bytes.data(), bytes.size()))
+            << split;
 }
 
 TEST(JournalFormat, ARecordAppliesOnlyToAFileOfTheSameIdentity) {
@@ -291,6 +355,38 @@ TEST_F(JournalStore, KeepsAtMost16MiB) {
     EXPECT_FALSE(lock.append(huge));
     EXPECT_NE(lock.problem().find("larger than a journal may be"), std::string::npos) << lock.problem();
     EXPECT_EQ(Load(huge.file).size(), 2u);
+}
+
+// A data file counts toward the journal's bytes; the newest record stays
+// whatever its size, and the data files no record needs go.
+TEST_F(JournalStore, DataFilesCountTowardTheLimitAndGoWithTheirRecords) {
+    auto dataFile = [](uint32_t sequence) { return Directory() + "/" + DataFileName("801-4d2", sequence); };
+    Record small = MakeRecord(0, 4, 0x10, 1ull << 32);
+    ASSERT_TRUE(Append(small));
+    ASSERT_TRUE(Mark(small, State::Committed));
+    Record large = MakeDataRecord(0, 20u << 20);
+    {
+        JournalLock lock(large.file, true, true);
+        ASSERT_EQ(lock.nextSequence(), 2u);
+    }
+    for (uint32_t sequence : {2u, 0x77u}) {   // its own, and one a crash left
+        std::ofstream(dataFile(sequence)) << "bytes";
+        chmod(dataFile(sequence).c_str(), 0600);
+    }
+    ASSERT_TRUE(Append(large));
+    EXPECT_EQ(large.sequence, 2u);
+    std::vector<Record> records = Load(large.file);
+    ASSERT_EQ(records.size(), 1u) << "20 MiB leave no room for the older one";
+    EXPECT_TRUE(records[0].inDataFile);
+    EXPECT_TRUE(std::filesystem::exists(dataFile(2)));
+    EXPECT_FALSE(std::filesystem::exists(dataFile(0x77)));
+    ASSERT_TRUE(Mark(large, State::Committed));
+    Record next = MakeRecord(0, 4, 0x20, 1ull << 32);
+    ASSERT_TRUE(Append(next));
+    records = Load(large.file);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_FALSE(records[0].inDataFile);
+    EXPECT_FALSE(std::filesystem::exists(dataFile(2))) << "dropped with its record";
 }
 
 // However it got there, a journal too large to be one of ours does not

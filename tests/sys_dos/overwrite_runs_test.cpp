@@ -5,15 +5,15 @@
 #include <qoverwrite.h>
 
 #include <random>
+#include <filesystem>
 
+#include "dos/journal_store.h"
 #include "dos/range_write.h"
 #include "dos_fixture.h"
 #include "runtime/journal_commands.h"
 #include "support/test_files.h"
 
 namespace {
-
-int faultCalls = 0;   // writes seen by the fault hook
 
 class OverwriteRuns : public DosTest {
 protected:
@@ -112,30 +112,223 @@ protected:
     }
 };
 
-// More than a record holds: written without one, and a stop or a failed
-// write still puts every byte back.
-TEST_F(ManyOverwriteRuns, RunsBeyondARecordAreWrittenWithoutUndoOrPutBackWhole) {
-    const int64_t size = int64_t(DOS_OVERWRITE_RUNS_MOST) + (3 << 20);
-    const std::vector<uint8_t> original = qtest::CountingBytes(size_t(size));
-    Open(original);
-    const uint8_t ab[] = {'a', 'b'};
-    const DosOverwriteRun runs[] = {{5, DOS_OVERWRITE_RUNS_MOST, ab, nullptr, 2}, {size - 7, 7, ab, nullptr, 2}};
-    int calls = 0;
-    auto stopAtThird = [](void* context, int64_t, int64_t) { return ++*static_cast<int*>(context) == 3 ? 1 : 0; };
-    EXPECT_EQ(dos_overwrite_runs(handle, runs, 2, size, stopAtThird, &calls), DOS_OVERWRITE_STOPPED);
-    EXPECT_EQ(qtest::ReadHostFile(path), original);
+// Runs of more than 16 MiB, more than the journal itself holds: their bytes
+// before go to a data file beside it, and still make one record.
+class LargeOverwriteRuns : public ManyOverwriteRuns {
+protected:
+    static constexpr int64_t kSize = 20 << 20;
+    const std::vector<uint8_t> original = qtest::CountingBytes(size_t(kSize));
+    const uint8_t ab[2] = {'a', 'b'};
+    const uint8_t low[1] = {0x50}, keepLow[1] = {0x0F};
+    DosOverwriteRun runs[2] = {{5, 17 << 20, ab, nullptr, 2}, {kSize - 7, 7, low, keepLow, 1}};
+    static inline bool writing = false;   // the file's writes have begun
+    static inline int writesSince = 0;
 
-    qsys::dos::ioFault = [](bool isFlush) { return isFlush ? 0 : (++faultCalls == 4 ? qsys::dos::kShortWrite : 0); };
-    EXPECT_EQ(dos_overwrite_runs(handle, runs, 2, size, nullptr, nullptr), DOS_OVERWRITE_FAILED);
-    qsys::dos::ioFault = nullptr;
-    EXPECT_EQ(qtest::ReadHostFile(path), original);
+    void SetUp() override {
+        ManyOverwriteRuns::SetUp();
+        Open(original);
+        writing = false;
+        writesSince = 0;
+    }
+    void TearDown() override {
+        qsys::dos::ioFault = nullptr;
+        qsys::dos::beforeFileWrites = nullptr;
+        qsys::dos::beforeCommitMark = nullptr;
+        ManyOverwriteRuns::TearDown();
+    }
+    int Overwrite(DosOverwriteProgress progress = nullptr, void* context = nullptr) {
+        return dos_overwrite_runs(handle, runs, 2, kSize, progress, context);
+    }
+    std::vector<uint8_t> Filled() const {
+        std::vector<uint8_t> bytes = original;
+        for (int64_t i = 0; i < runs[0].count; ++i) bytes[size_t(5 + i)] = ab[i % 2];
+        for (int64_t i = kSize - 7; i < kSize; ++i) bytes[size_t(i)] = uint8_t(0x50 | (original[size_t(i)] & 0x0F));
+        return bytes;
+    }
+    std::string StateDirectory() const { return std::string(getenv("XDG_STATE_HOME")) + "/quillon"; }
+    std::vector<std::string> DataFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(StateDirectory()))
+            if (entry.path().extension() == ".data") names.push_back(entry.path().string());
+        return names;
+    }
+    std::vector<qsys::dos::journal::Record> Records() {
+        qsys::dos::journal::FileIdentity file;
+        const int fd = open(path.c_str(), O_RDONLY);
+        EXPECT_TRUE(qsys::dos::journal::IdentityOf(fd, path, file));
+        close(fd);
+        std::string problem;
+        return qsys::dos::journal::LoadRecords(file, problem);
+    }
+    int Opening() {
+        const int fresh = dos_open("D:\\a.bin", DOS_OPEN_READWRITE);
+        const int found = dos_overwrite_unfinished(fresh, nullptr);
+        if (found == DOS_UNFINISHED_TORN) {
+            EXPECT_EQ(dos_overwrite_settle(fresh, 1), 0);
+        }
+        dos_close(fresh);
+        return found;
+    }
+    // The file's writes, counted once the record is on the disk.
+    static void StartCounting() { writing = true; }
+    static int FailThirdWrite(bool isFlush) {
+        return writing && !isFlush && ++writesSince == 3 ? qsys::dos::kShortWrite : 0;
+    }
+};
 
-    EXPECT_EQ(dos_overwrite_runs(handle, runs, 2, size, nullptr, nullptr), DOS_OVERWRITE_DONE_UNJOURNALED);
-    std::vector<uint8_t> expected = original;
-    for (int64_t i = 0; i < DOS_OVERWRITE_RUNS_MOST; ++i) expected[size_t(5 + i)] = ab[i % 2];
-    for (int i = 0; i < 7; ++i) expected[size_t(size - 7 + i)] = ab[i % 2];
-    EXPECT_EQ(qtest::ReadHostFile(path), expected);
-    EXPECT_EQ(qtest::ReadHostFile(path).size(), size_t(size));
+TEST_F(LargeOverwriteRuns, AreOneRecordThatOneUndoTakesBackByteForByte) {
+    ASSERT_EQ(Overwrite(), DOS_OVERWRITE_DONE);
+    EXPECT_EQ(qtest::ReadHostFile(path), Filled());
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(records[0].inDataFile);
+    EXPECT_EQ(records[0].data.first, 5u);
+    EXPECT_EQ(records[0].data.last, uint64_t(kSize - 1));
+    EXPECT_EQ(DataFiles().size(), 1u);
+    struct stat journal {};
+    ASSERT_EQ(stat((StateDirectory() + "/" + qsys::dos::journal::BaseName(records[0].file) + ".journal").c_str(),
+                   &journal),
+              0);
+    EXPECT_LT(journal.st_size, 4096) << "the bytes are in the data file, not the journal";
+    const std::vector<uint8_t> filled = Filled();
+    size_t changed = 0;
+    for (size_t i = 0; i < filled.size(); ++i) changed += filled[i] != original[i];
+    char* listing = nullptr;
+    size_t listingSize = 0;
+    FILE* out = open_memstream(&listing, &listingSize);
+    EXPECT_EQ(qsys::RunJournalCommand(path.c_str(), out, out), 0);
+    fclose(out);
+    EXPECT_NE(std::string(listing).find(std::to_string(changed) + " bytes at 0x5\n"), std::string::npos) << listing;
+    free(listing);
+    EXPECT_EQ(Undo(), 0);
+    EXPECT_EQ(qtest::ReadHostFile(path), original);
+    EXPECT_EQ(Undo(), 1) << "one save, one undo";
+    EXPECT_TRUE(DataFiles().empty()) << "a save undone needs its bytes no more";
+}
+
+// A stop, or a failed write, once the file's writes have begun: every byte
+// is put back from the data file and the record is marked undone.
+TEST_F(LargeOverwriteRuns, AStopOrAFailedWriteIsRolledBackFromTheRecord) {
+    auto stopWhileWriting = [](void*, int64_t done, int64_t total) { return done > total / 2 + (3 << 20) ? 1 : 0; };
+    struct Case {
+        const char* what;
+        int expected;
+    };
+    for (const Case& c : {Case{"stop", DOS_OVERWRITE_STOPPED}, Case{"failed write", DOS_OVERWRITE_FAILED}}) {
+        writing = false;
+        writesSince = 0;
+        qsys::dos::beforeFileWrites = StartCounting;
+        const bool stop = c.expected == DOS_OVERWRITE_STOPPED;
+        if (!stop) qsys::dos::ioFault = FailThirdWrite;
+        EXPECT_EQ(Overwrite(stop ? +stopWhileWriting : nullptr), c.expected) << c.what;
+        qsys::dos::ioFault = nullptr;
+        EXPECT_TRUE(writing) << c.what << ": stopped while writing the file";
+        EXPECT_EQ(qtest::ReadHostFile(path), original) << c.what;
+        const auto records = Records();
+        ASSERT_FALSE(records.empty()) << c.what;
+        EXPECT_EQ(records.back().state, qsys::dos::journal::State::Undone) << c.what;
+        EXPECT_TRUE(DataFiles().empty()) << c.what;
+        EXPECT_EQ(Undo(), 1) << c.what;
+    }
+}
+
+// A process killed in the middle: the next opening judges what it left.
+TEST_F(LargeOverwriteRuns, ACrashIsJudgedByTheNextOpening) {
+    struct Case {
+        const char* what;
+        void (*arm)();
+        int found;
+        bool filled;   // the file keeps the bytes after, and undo takes them back
+    };
+    const Case cases[] = {
+        {"before the file's writes", [] { qsys::dos::beforeFileWrites = [] { _exit(0); }; }, DOS_UNFINISHED_NONE,
+         false},
+        {"in the middle of them",
+         [] {
+             qsys::dos::beforeFileWrites = StartCounting;
+             qsys::dos::ioFault = [](bool isFlush) {
+                 if (writing && !isFlush && ++writesSince == 6) _exit(0);
+                 return 0;
+             };
+         },
+         DOS_UNFINISHED_TORN, false},
+        {"before the commit mark", [] { qsys::dos::beforeCommitMark = [] { _exit(0); }; }, DOS_UNFINISHED_NONE, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(qtest::WriteHostFile(path, original));
+        pid_t child = fork();
+        if (child == 0) {
+            c.arm();
+            Overwrite();
+            _exit(1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what;
+        if (c.found == DOS_UNFINISHED_TORN) {
+            EXPECT_NE(qtest::ReadHostFile(path), original) << c.what;
+        }
+        EXPECT_EQ(Opening(), c.found) << c.what;
+        EXPECT_EQ(Opening(), DOS_UNFINISHED_NONE) << c.what << ": settled once";
+        EXPECT_EQ(qtest::ReadHostFile(path), c.filled ? Filled() : original) << c.what;
+        EXPECT_EQ(Records().back().state,
+                  c.filled ? qsys::dos::journal::State::Committed : qsys::dos::journal::State::Undone)
+            << c.what;
+        EXPECT_EQ(DataFiles().size(), c.filled ? 1u : 0u) << c.what;
+        EXPECT_EQ(Undo(), c.filled ? 0 : 1) << c.what;
+        EXPECT_EQ(qtest::ReadHostFile(path), original) << c.what;
+    }
+}
+
+// A data file that is not as its record says, or not this user's private
+// file, is never used: nothing is undone, and a save cut short with it is
+// told of and settled as the file stands.
+TEST_F(LargeOverwriteRuns, ADataFileNotAsRecordedIsRefused) {
+    struct Case {
+        const char* what;
+        void (*spoil)(const std::string& data);
+    };
+    const Case cases[] = {
+        {"a byte changed",
+         [](const std::string& data) {
+             const int fd = open(data.c_str(), O_WRONLY);
+             pwrite(fd, "\xEE", 1, 1000);
+             close(fd);
+         }},
+        {"cut short", [](const std::string& data) { truncate(data.c_str(), 1 << 20); }},
+        {"a link in its place",
+         [](const std::string& data) {
+             rename(data.c_str(), (data + ".kept").c_str());
+             symlink((data + ".kept").c_str(), data.c_str());
+         }},
+        {"another user's",
+         [](const std::string& data) {
+             // The same bytes written by another user, put in its place.
+             const std::string copy = "/dev/shm/qdos-other-data";   // the same file system
+             const std::vector<uint8_t> bytes = qtest::ReadHostFile(data);
+             unlink(copy.c_str());
+             RunUnprivileged([&] { return qtest::WriteHostFile(copy, bytes, 0600); });
+             rename(copy.c_str(), data.c_str());
+         }},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.what) == "another user's" && geteuid() != 0) continue;
+        for (bool cutShort : {false, true}) {
+            ASSERT_TRUE(qtest::WriteHostFile(path, original));
+            if (cutShort) qsys::dos::beforeCommitMark = [] { qsys::dos::ioFault = [](bool) { return EIO; }; };
+            ASSERT_EQ(Overwrite(), DOS_OVERWRITE_DONE) << c.what;   // a mark that fails leaves it pending
+            qsys::dos::ioFault = nullptr;
+            qsys::dos::beforeCommitMark = nullptr;
+            const std::vector<std::string> data = DataFiles();
+            ASSERT_EQ(data.size(), 1u) << c.what;
+            c.spoil(data[0]);
+            EXPECT_EQ(Opening(), cutShort ? DOS_UNFINISHED_LOST : DOS_UNFINISHED_NONE) << c.what;
+            EXPECT_EQ(Undo(), 1) << c.what;
+            EXPECT_EQ(qtest::ReadHostFile(path), Filled()) << c.what << (cutShort ? ", cut short" : "");
+            unlink((data[0] + ".kept").c_str());
+            unlink(data[0].c_str());
+        }
+    }
 }
 
 TEST_F(ManyOverwriteRuns, ManyRandomOverwritesKeepTheLengthAndTouchOnlyTheirRuns) {
