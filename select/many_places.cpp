@@ -17,32 +17,15 @@ uint8_t ByteOfRun(const DosOverwriteRun& run, uint32_t i, uint8_t now) {
     return static_cast<uint8_t>((now & keep) | (run.pattern[p] & ~keep));
 }
 
-bool WindowHoldsAll(const DosOverwriteRun* runs, unsigned count) {
-    for (unsigned k = 0; k < count; ++k)
-        if (runs[k].count > 0 && !WindowCovers(runs[k].offset, runs[k].offset + runs[k].count - 1)) return false;
-    return true;
-}
-
-void StoreInWindow(const DosOverwriteRun* runs, unsigned count) {
-    KeepLoadedWindow();
-    for (unsigned k = 0; k < count; ++k) {
-        for (uint32_t i = 0; i < runs[k].count; ++i) {
-            uint8_t& byte = editor.windowBuffer[runs[k].offset + i - editor.windowBase];
-            const uint8_t value = ByteOfRun(runs[k], i, byte);
-            if (value == byte) continue;
-            RememberTypedByte(runs[k].offset + i, false);
-            byte = value;
-            editor.modified = 1;
-        }
+void StoreInWindow(const DosOverwriteRun& run) {
+    for (uint32_t i = 0; i < run.count; ++i) {
+        uint8_t& byte = editor.windowBuffer[run.offset + i - editor.windowBase];
+        const uint8_t value = ByteOfRun(run, i, byte);
+        if (value == byte) continue;
+        RememberTypedByte(run.offset + i, false);
+        byte = value;
+        editor.modified = 1;
     }
-}
-
-// The runs a user sees: runs that touch count as one place.
-FileOffset Places(const DosOverwriteRun* runs, unsigned count) {
-    FileOffset places = 0;
-    for (unsigned k = 0; k < count; ++k)
-        if (k == 0 || runs[k - 1].offset + runs[k - 1].count != runs[k].offset) ++places;
-    return places;
 }
 
 // Between pieces of the write: the title shows how far it got, and Esc
@@ -51,25 +34,25 @@ int ShowWriting(void*, int64_t done, int64_t total) { return ShowProgress("Writi
 
 }  // namespace
 
-bool ChangeManyBytes(const DosOverwriteRun* runs, unsigned count) {
-    if (count == 0 || editor.fileHandle <= 0) return false;
-    if (WindowHoldsAll(runs, count)) {
-        StoreInWindow(runs, count);
+bool ChangeManyBytesFrom(const ManyRuns& change) {
+    if (change.bytes <= 0 || editor.fileHandle <= 0) return false;
+    DosOverwriteRun run;
+    if (WindowCovers(change.first, change.last)) {
+        KeepLoadedWindow();
+        while (change.next(change.source, &run) > 0) StoreInWindow(run);
         InvalidateClient(editor.mainWindow);
         return true;
     }
-    FileOffset bytes = 0;
-    for (unsigned k = 0; k < count; ++k) bytes += runs[k].count;
     // The window's own edits are saved or dropped first, as before any move.
     CommitWindow();
     char question[160], written[32], places[32];
-    FormatThousands(written, sizeof written, static_cast<uint64_t>(bytes));
-    const FileOffset runsSeen = Places(runs, count);
-    FormatThousands(places, sizeof places, static_cast<uint64_t>(runsSeen));
-    snprintf(question, sizeof question, "Write %s %s in %s %s?", written, bytes == 1 ? "byte" : "bytes", places,
-             runsSeen == 1 ? "place" : "places");
+    FormatThousands(written, sizeof written, static_cast<uint64_t>(change.bytes));
+    FormatThousands(places, sizeof places, static_cast<uint64_t>(change.places));
+    snprintf(question, sizeof question, "Write %s %s in %s %s?", written, change.bytes == 1 ? "byte" : "bytes",
+             places, change.places == 1 ? "place" : "places");
     if (MessageBox(editor.mainWindow, question, "Confirmation", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return false;
-    const int result = dos_overwrite_runs(editor.fileHandle, runs, count, editor.fileSize, ShowWriting, nullptr);
+    const int result = dos_overwrite_run_source(editor.fileHandle, change.next, change.source, change.bytes,
+                                                editor.fileSize, ShowWriting, nullptr);
     UpdateTitle();
     editor.loadedKept = 0;
     LoadWindowAt(editor.windowBase);   // nothing pending: the window shows the file again
@@ -80,4 +63,18 @@ bool ChangeManyBytes(const DosOverwriteRun* runs, unsigned count) {
     case DOS_OVERWRITE_STOPPED: SetStatusMessage("Stopped: nothing written"); return false;
     default: MessageBox(editor.mainWindow, "Write error", "Error", MB_OK | MB_ICONHAND); return false;
     }
+}
+
+bool ChangeManyBytes(const DosOverwriteRun* runs, unsigned count) {
+    DosRunArray array = {runs, count, 0};
+    ManyRuns change = {dos_next_run_of_array, &array, 0, 0, -1, -1};
+    for (unsigned k = 0; k < count; ++k) {
+        if (runs[k].count == 0) continue;
+        change.bytes += runs[k].count;
+        // Runs that touch are one place to the user.
+        if (change.last < 0 || change.last + 1 != runs[k].offset) ++change.places;
+        if (change.first < 0) change.first = runs[k].offset;
+        change.last = runs[k].offset + runs[k].count - 1;
+    }
+    return ChangeManyBytesFrom(change);
 }

@@ -25,16 +25,14 @@ constexpr int kReplaceButton = 106;
 constexpr int kReplaceAllButton = 107;
 constexpr int kCancelButton = 108;
 constexpr int kMostBytes = 256;
-// Replace All keeps every match as a run of its own, in this many at most
-// (in a block taken for the time of the replace).
-constexpr unsigned kMostMatches = 65536;
+// Replace All takes the matches from the file in batches of this many,
+// however many there are.
+constexpr unsigned kBatchMatches = 4096;
 
 bool hexFields = true;
 uint8_t findBytes[kMostBytes], findAny[kMostBytes];
 uint8_t replaceBytes[kMostBytes], replaceKeep[kMostBytes];
-HGLOBAL runsBlock = nullptr;
-DosOverwriteRun* runs = nullptr;
-unsigned runCount = 0;
+BytePattern allPattern;   // what Replace All replaces, read from the fields
 constexpr int kReplaceAllChosen = 2;   // the dialog's result: write the runs found
 
 int FieldBytes(const char* text, bool hex, uint8_t* bytes, uint8_t* any) {
@@ -94,56 +92,87 @@ void ReplaceNext(HWND dialog) {
     SayInStatusRow(message);
 }
 
-// Each match a run of its own, until there are more than the block holds.
-uint32_t runLength = 0;
-bool tooManyMatches = false;
-bool KeepMatch(FileOffset at) {
-    if (runCount == kMostMatches) {
-        tooManyMatches = true;
-        return false;
-    }
-    runs[runCount++] = {at, runLength, replaceBytes, replaceKeep, runLength};
+// Replace All's first scan: the matches counted, as the question tells
+// them (matches that touch make one place), without keeping any.
+struct MatchCount {
+    FileOffset matches, places, first, last;
+} counted;
+bool CountMatch(FileOffset at) {
+    if (counted.matches == 0 || at != counted.last + 1) ++counted.places;
+    if (counted.matches == 0) counted.first = at;
+    ++counted.matches;
+    counted.last = at + allPattern.length - 1;
     return true;
 }
 
 void ReplaceAll(HWND dialog) {
-    BytePattern pattern;
-    const int length = ReadFields(dialog, &pattern);
+    const int length = ReadFields(dialog, &allPattern);
     if (length < 0) return;
-    if (!runs) {
-        runsBlock = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(kMostMatches * sizeof(DosOverwriteRun)));
-        runs = runsBlock ? static_cast<DosOverwriteRun*>(GlobalLock(runsBlock)) : nullptr;
-        if (!runs) {
-            MessageBox(dialog, "Not enough memory to replace.", editor.versionCaption, MB_OK | MB_ICONHAND);
-            return;
-        }
-    }
-    runCount = 0;
-    runLength = static_cast<uint32_t>(length);
-    tooManyMatches = false;
-    const bool scanned = ScanShownMatches(pattern, 0, KeepMatch, ShowScanning);
-    if (tooManyMatches) {
-        MessageBox(dialog, "More than 65,536 matches: nothing was replaced.", editor.versionCaption,
-                   MB_OK | MB_ICONHAND);
-        return;
-    }
+    counted = {0, 0, -1, -1};
+    const bool scanned = ScanShownMatches(allPattern, 0, CountMatch, ShowScanning);
     UpdateTitle();
     if (!scanned) {
         SayInStatusRow("Search aborted");
         return;
     }
-    if (runCount == 0) {
+    if (counted.matches == 0) {
         SayInStatusRow("Not found");
         return;
     }
     EndDialog(dialog, kReplaceAllChosen);
 }
 
+// The second scan, run by run as the write takes them: the matches found
+// again in batches.  Matches that touch make one run, the replacement
+// repeated: a file of nothing but matches is a few runs, not one a match.
+FileOffset batch[kBatchMatches];
+unsigned batchCount = 0, batchNext = 0;
+FileOffset scanFrom = 0;   // where the next batch starts; -1 past the last
+bool KeepInBatch(FileOffset at) {
+    batch[batchCount++] = at;
+    return batchCount < kBatchMatches;
+}
+bool GoOnWriting(FileOffset reached) { return ShowProgress("Writing", reached / 2, editor.fileSize); }
+
+// The next match into `at`: 1, 0 when there are no more, -1 on Esc.
+int NextMatch(FileOffset* at) {
+    if (batchNext == batchCount) {
+        batchCount = batchNext = 0;
+        if (scanFrom < 0) return 0;
+        if (!ScanShownMatches(allPattern, scanFrom, KeepInBatch, GoOnWriting)) return -1;
+        scanFrom = batchCount < kBatchMatches ? -1 : batch[batchCount - 1] + allPattern.length;
+        if (batchCount == 0) return 0;
+    }
+    *at = batch[batchNext];
+    return 1;
+}
+
+int NextMatchRun(void*, DosOverwriteRun* run) {
+    constexpr uint32_t kLongestRun = 1u << 30;
+    const uint32_t length = static_cast<uint32_t>(allPattern.length);
+    FileOffset at;
+    const int found = NextMatch(&at);
+    if (found <= 0) return found;
+    ++batchNext;
+    *run = {at, length, replaceBytes, replaceKeep, length};
+    for (int more; run->count <= kLongestRun - length && (more = NextMatch(&at)) != 0;) {
+        if (more < 0) return -1;
+        if (at != run->offset + run->count) break;
+        ++batchNext;
+        run->count += length;
+    }
+    return 1;
+}
+
 // After the dialog has gone: the question, and the runs as one change.
 void WriteReplaceAll() {
-    if (!ChangeManyBytes(runs, runCount)) return;
+    batchCount = batchNext = 0;
+    scanFrom = 0;
+    const ManyRuns change = {NextMatchRun, nullptr, counted.matches * allPattern.length, counted.places,
+                             counted.first, counted.last};
+    if (!ChangeManyBytesFrom(change)) return;
     char message[48], matches[32];
-    FormatThousands(matches, sizeof matches, runCount);
+    FormatThousands(matches, sizeof matches, static_cast<uint64_t>(counted.matches));
     snprintf(message, sizeof message, "Replaced %s", matches);
     SayInStatusRow(message);
 }
@@ -198,10 +227,4 @@ void ReplaceCommand(HWND window) {
     const int result = DialogBox(editor.appInstance, "REPLACE", editor.mainWindow, proc);
     FreeProcInstance(proc);
     if (result == kReplaceAllChosen) WriteReplaceAll();
-    if (runsBlock) {
-        GlobalUnlock(runsBlock);
-        GlobalFree(runsBlock);
-        runsBlock = nullptr;
-        runs = nullptr;
-    }
 }

@@ -35,6 +35,16 @@ protected:
         fclose(out);
         return undone;
     }
+    // Search > Replace with both fields typed as text.
+    void ReplaceTextFields(const std::string& find, const std::string& replacement) {
+        Alt('S');
+        Type("r");
+        Alt('T');
+        Alt('W');
+        Type(find);
+        Key(VK_TAB);
+        Type(replacement);
+    }
     void FillDialog(const std::string& text, bool hex) {
         Alt('E');
         Type("f");
@@ -235,16 +245,31 @@ TEST_F(Change, ReplaceAllIsOneSaveAndReplaceKeepsWildcardBytes) {
     EXPECT_EQ(ReadHost("a.bin"), original);
 }
 
+// However many matches: all replaced under one question, and one undo
+// takes them all back.  Matches that touch are one place.
+TEST_F(Change, ReplaceAllOfAnyNumberOfMatchesIsOneQuestionAndOneUndo) {
+    std::vector<uint8_t> original(1 << 20, '.');
+    for (size_t i = 0; i < 200000; ++i) std::memcpy(original.data() + 5 * i, "XY", 2);
+    std::memcpy(original.data() + 1040000, "XYXYXY", 6);
+    Start({MakeFile("a.bin", original)});
+    ToggleMode();
+    ReplaceTextFields("XY", "ab");
+    Alt('A');
+    ASSERT_TRUE(OnScreen("Write 400,006 bytes in 200,001 places?")) << ScreenText();
+    Enter();
+    EXPECT_EQ(Message().substr(0, 16), "Replaced 200,003") << ScreenText();
+    std::vector<uint8_t> replaced = original;
+    for (size_t i = 0; i + 1 < replaced.size(); ++i)
+        if (replaced[i] == 'X' && replaced[i + 1] == 'Y') replaced[i] = 'a', replaced[++i] = 'b';
+    EXPECT_EQ(ReadHost("a.bin"), replaced);
+    EXPECT_EQ(QuitAndUndo("a.bin"), 0);
+    EXPECT_EQ(ReadHost("a.bin"), original);
+}
+
 TEST_F(Change, EscStopsTheScanOfReplaceAll) {
     Start({MakeFile("a.bin", Pattern(64 << 20))});
     ToggleMode();
-    Alt('S');
-    Type("r");
-    Alt('T');
-    Alt('W');
-    Type("none such");
-    Key(VK_TAB);
-    Type("none like");
+    ReplaceTextFields("none such", "none like");
     // Both at once: the program must not finish the scan before Esc comes.
     using Driver = qsys::display::HeadlessDriver;
     driver().pushAll({Driver::keyEvent('A', U'a', qsys::display::ModAlt), Driver::keyEvent(VK_ESCAPE, 0x1B)});
