@@ -2,14 +2,13 @@
 // 8.3 forms, and attributes from the host's file kinds and permissions.  A
 // listing is names only; attributes are worked out for the entries a caller
 // asks about.  Nothing of a listing is kept once its caller is done.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <memory>
 
+#include "directory_names.h"
 #include "dos_internal.h"
 #include "qdos.h"
 
@@ -17,8 +16,9 @@ namespace qsys::dos {
 
 namespace {
 
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
+struct FdCloser {
+    int fd;
+    ~FdCloser() { close(fd); }
 };
 
 // `name` is the entry's host path, or its name relative to dirFd.
@@ -44,10 +44,11 @@ void Describe(int dirFd, const std::string& name, DirEntry& entry) {
 
 bool ListDirectory(const std::string& hostPath, bool withDots, std::vector<DirEntry>& entries) {
     entries.clear();
-    std::unique_ptr<DIR, DirCloser> dir(opendir(hostPath.c_str()));
-    if (!dir) return false;
+    int fd = open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    FdCloser closer{fd};
     struct stat self {};
-    bool known = fstat(dirfd(dir.get()), &self) == 0;
+    bool known = fstat(fd, &self) == 0;
     if (withDots) {
         entries.resize(2);
         entries[0].longName = entries[0].shortName = ".";
@@ -59,13 +60,14 @@ bool ListDirectory(const std::string& hostPath, bool withDots, std::vector<DirEn
         }
     }
     size_t dots = entries.size();
-    while (dirent* d = readdir(dir.get())) {
-        std::string name = d->d_name;
-        if (name == "." || name == "..") continue;
+    DirectoryNames names(fd);
+    std::string_view name;
+    while (names.next(name)) {
         DirEntry entry;
-        entry.longName = std::move(name);
+        entry.longName = std::string(name);   // built at its size, not grown to it
         entries.push_back(std::move(entry));
     }
+    if (names.failed()) return false;
     auto named = entries.begin() + std::ptrdiff_t(dots);
     std::sort(named, entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.longName < b.longName; });
     AssignShortNames(hostPath, std::span<DirEntry>(named, entries.end()));

@@ -9,7 +9,6 @@
 // entries the alias the whole listing would give it, as long as none of
 // them numbers far enough for its NAME part to be cut to where other names
 // begin alike too (see GroupPrefixLength).
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include <cstring>
 #include <deque>
 
+#include "directory_names.h"
 #include "dos_internal.h"
 
 namespace qsys::dos {
@@ -128,19 +128,12 @@ struct Gathered {
 };
 
 bool Gather(int dirFd, const std::string& component, Gathered& out) {
-    int listFd = dup(dirFd);
-    if (listFd < 0) return false;
-    DIR* dir = fdopendir(listFd);
-    if (!dir) {
-        close(listFd);
-        return false;
-    }
     // Most names share nothing with the component: they are looked at in
     // place, and only the few kept are copied.
     AliasStem stem = AliasStemOf(component);
-    while (dirent* d = readdir(dir)) {
-        std::string_view name = d->d_name;
-        if (name == "." || name == "..") continue;
+    DirectoryNames names(dirFd);
+    std::string_view name;
+    while (names.next(name)) {
         if (name.size() == component.size()) {
             if (name == component) {
                 out.exact = true;
@@ -160,8 +153,7 @@ bool Gather(int dirFd, const std::string& component, Gathered& out) {
         else if (tilde && IsValidShortName(std::string(name)))
             out.otherTildes.emplace_back(name);
     }
-    closedir(dir);
-    return true;
+    return !names.failed();
 }
 
 // The longest start of `base` that the group may be cut to: every member
