@@ -60,4 +60,29 @@ TEST(SelectEndToEnd, ABracketedPasteGoesIntoTheHexColumnAsBytes) {
     EXPECT_EQ(e2e::ReadFile(file), e2e::Counting(300)) << "a paste is a pending edit";
 }
 
+// Keys typed behind a paste are typed after it: read with it, or after a
+// paste whose end never came, which is taken once the terminal has been
+// quiet for a second, with no key needed to wake the program.
+TEST(SelectEndToEnd, KeysBehindAPasteAreTypedAfterIt) {
+    struct Case {
+        const char* name;
+        const char* paste;   // written at once
+        const char* keys;    // written once the paste is taken
+        const char* row;
+    };
+    const Case cases[] = {
+        {"read with the paste", "\x1b[200~de ad\x1b[201~ff", "", "00000000  de ad ff 03"},
+        {"after a paste without its end", "\x1b[200~de ad", "ff", "00000000  de ad ff 03"},
+    };
+    for (const Case& c : cases) {
+        qtest::PtyTerminal term(100, 40);
+        e2e::StartQuillon(term, {e2e::WriteFile("paste.bin", e2e::Counting(300))});
+        e2e::EnterEditMode(term);
+        term.write(c.paste);
+        EXPECT_TRUE(term.waitForText("Pasted 2 bytes")) << c.name << "\n" << term.screenText();
+        term.write(c.keys);
+        EXPECT_TRUE(e2e::WaitForRowStart(term, e2e::kFirstHexRow, c.row)) << c.name << ": " << term.rowText(e2e::kFirstHexRow);
+    }
+}
+
 }  // namespace
