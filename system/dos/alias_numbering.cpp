@@ -37,15 +37,18 @@ void AssignShortNames(const std::string& hostPath, std::span<DirEntry> entries,
     // the one it was given before if it has one.
     GivenAliases& given = GivenByDirectory()[hostPath];
     std::unordered_set<std::string> taken;
+    taken.reserve(entries.size() + otherShortNames.size());
     std::vector<DirEntry*> needAlias;
     for (DirEntry& entry : entries) {
-        std::string upper = Capitals(entry.longName);
-        if (IsValidShortName(entry.longName) && taken.insert(upper).second) {
-            entry.shortName = upper;
-            entry.hasAlias = false;
-        } else {
-            needAlias.push_back(&entry);
+        if (IsValidShortName(entry.longName)) {
+            std::string upper = Capitals(entry.longName);
+            if (taken.insert(upper).second) {
+                entry.shortName = std::move(upper);
+                entry.hasAlias = false;
+                continue;
+            }
         }
+        needAlias.push_back(&entry);
     }
     for (const std::string& name : otherShortNames) taken.insert(Capitals(name));
     std::vector<DirEntry*> fresh;

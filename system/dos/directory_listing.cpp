@@ -59,18 +59,18 @@ bool ListDirectory(const std::string& hostPath, bool withDots, std::vector<DirEn
             dot.described = true;
         }
     }
-    size_t dots = entries.size();
-    DirectoryNames names(fd);
+    // The names are sorted before they become entries: moving a name costs
+    // less than moving an entry.
+    std::vector<std::string> names;
+    DirectoryNames reader(fd);
     std::string_view name;
-    while (names.next(name)) {
-        DirEntry entry;
-        entry.longName = std::string(name);   // built at its size, not grown to it
-        entries.push_back(std::move(entry));
-    }
-    if (names.failed()) return false;
-    auto named = entries.begin() + std::ptrdiff_t(dots);
-    std::sort(named, entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.longName < b.longName; });
-    AssignShortNames(hostPath, std::span<DirEntry>(named, entries.end()));
+    while (reader.next(name)) names.emplace_back(name);
+    if (reader.failed()) return false;
+    std::sort(names.begin(), names.end());
+    size_t dots = entries.size();
+    entries.resize(dots + names.size());
+    for (size_t i = 0; i < names.size(); ++i) entries[dots + i].longName = std::move(names[i]);
+    AssignShortNames(hostPath, std::span<DirEntry>(entries.begin() + std::ptrdiff_t(dots), entries.end()));
     return true;
 }
 

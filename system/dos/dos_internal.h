@@ -39,12 +39,12 @@ int DriveCount();
 
 // ---------------------------------------------------------------- 8.3 names
 // True when the name is a valid 8.3 name, case aside ("." and ".." are not).
-bool IsValidShortName(const std::string& name);
+bool IsValidShortName(std::string_view name);
 // What a character of a long name becomes in an 8.3 name: '_' where it
 // cannot stand, else its capital.
 char ShortCharOf(char c);
 // The NAME and EXT parts an alias of this long name is built from.
-void AliasParts(const std::string& longName, std::string& base, std::string& extension);
+void AliasParts(std::string_view longName, std::string& base, std::string& extension);
 // What AliasParts makes of a long name's first NAME character and its EXT,
 // without building the parts: only names alike in both can share an alias.
 struct AliasStem {

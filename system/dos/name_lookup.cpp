@@ -150,7 +150,7 @@ bool Gather(int dirFd, const std::string& component, Gathered& out) {
         AliasStem other = AliasStemOf(name);
         if (std::memcmp(other.extension, stem.extension, sizeof stem.extension) != 0) continue;
         if (other.first == stem.first) out.group.emplace_back(name);
-        else if (tilde && IsValidShortName(std::string(name)))
+        else if (tilde && IsValidShortName(name))
             out.otherTildes.emplace_back(name);
     }
     return !names.failed();

@@ -23,19 +23,20 @@ bool IsShortNameChar(unsigned char c) { return kShortNameChars[c]; }
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
-bool ValidPart(const std::string& part, size_t maxLength) {
+bool ValidPart(std::string_view part, size_t maxLength) {
     return !part.empty() && part.size() <= maxLength &&
            std::all_of(part.begin(), part.end(), [](char c) { return IsShortNameChar(c); });
 }
 
 // Hands `take` the 8.3 characters of `text` until it returns false: blanks
-// are left out, and one '_' stands for each character that an 8.3 name
-// cannot hold (a UTF-8 sequence is one character, a stray byte one of its
-// own).
+// and dots are left out, and one '_' stands for each character that an 8.3
+// name cannot hold (a UTF-8 sequence is one character, a stray byte one of
+// its own).
 template <typename Take>
 void ForEachShortChar(std::string_view text, Take take) {
     int continuations = 0;   // bytes still to come of the current UTF-8 character
     for (char c : text) {
+        if (c == '.') continue;   // as if the dots had been taken out first
         unsigned char byte = static_cast<unsigned char>(c);
         if (continuations > 0 && (byte & 0xC0) == 0x80) {
             --continuations;
@@ -47,7 +48,7 @@ void ForEachShortChar(std::string_view text, Take take) {
     }
 }
 
-std::string ShortPartOf(const std::string& text, size_t maxLength) {
+std::string ShortPartOf(std::string_view text, size_t maxLength) {
     std::string out;
     ForEachShortChar(text, [&](char c) {
         out += c;
@@ -95,23 +96,21 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool IsValidShortName(const std::string& name) {
+bool IsValidShortName(std::string_view name) {
     if (name == "." || name == "..") return false;
     size_t dot = name.find('.');
-    if (dot == std::string::npos) return ValidPart(name, 8);
+    if (dot == std::string_view::npos) return ValidPart(name, 8);
     return ValidPart(name.substr(0, dot), 8) && ValidPart(name.substr(dot + 1), 3);
 }
 
-void AliasParts(const std::string& longName, std::string& base, std::string& extension) {
-    std::string name = longName;
-    name.erase(0, name.find_first_not_of('.'));   // leading dots do not start an extension
-    size_t dot = name.rfind('.');
-    std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
-    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-    stem.erase(std::remove(stem.begin(), stem.end(), '.'), stem.end());
-    base = ShortPartOf(stem, 6);
+void AliasParts(std::string_view longName, std::string& base, std::string& extension) {
+    size_t start = 0;   // leading dots do not start an extension
+    while (start < longName.size() && longName[start] == '.') ++start;
+    longName.remove_prefix(start);
+    size_t dot = longName.rfind('.');
+    base = ShortPartOf(longName.substr(0, dot), 6);   // the dots of the stem left out
     if (base.empty()) base = "_";
-    extension = ShortPartOf(ext, 3);
+    extension = dot == std::string_view::npos ? std::string() : ShortPartOf(longName.substr(dot + 1), 3);
 }
 
 AliasStem AliasStemOf(std::string_view longName) {
