@@ -586,6 +586,10 @@ DWORD GetTickCount();
 
 void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 void ValidateRect(HWND hwnd, const RECT* rect);
+// Moves the client area's cells in rect (the whole client area when null),
+// clipped to clip, by dx and dy pixels, and adds the cells it uncovers to
+// the update region, to be erased.
+void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clip);
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
 void EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 HDC GetDC(HWND hwnd);

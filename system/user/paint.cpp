@@ -1,5 +1,7 @@
 // Update regions, BeginPaint/EndPaint and window device contexts.
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "gdi/gdi_internal.h"
 #include "gdi/pending_erase.h"
@@ -21,6 +23,38 @@ RECT CellsToClientPixels(const Window& w, const CellRect& c) {
     if (c.empty()) return RECT{0, 0, 0, 0};
     return RECT{(c.left - w.clientRect.left) * kCellWidth, (c.top - w.clientRect.top) * kCellHeight,
                 (c.right - w.clientRect.left) * kCellWidth, (c.bottom - w.clientRect.top) * kCellHeight};
+}
+
+// True when every cell of area shows the window itself: no other window,
+// menu or pop-up lies over it, so its cells may move as they are.
+bool OwnsEveryCell(const Window& w, const CellRect& area) {
+    if (WM().overlay) return false;
+    for (int row = area.top; row < area.bottom; ++row) {
+        const OwnerSpan span = OwnerSpanAt(area.left, row);
+        if (span.owner != w.handle || span.right < area.right) return false;
+    }
+    return true;
+}
+
+// Moves the cells of area by cols and rows, within area.
+void MoveCells(const CellRect& area, int cols, int rows) {
+    Screen& screen = WM().screen;
+    const int width = area.width() - std::abs(cols);
+    const int from = cols < 0 ? area.left - cols : area.left, to = from + cols;
+    auto moveRow = [&](int target, int source) {
+        Cell* cells = screen.rowToWrite(target);
+        const Cell* sourceCells = screen.rowToWrite(source);
+        std::memmove(static_cast<void*>(cells + to), sourceCells + from, sizeof(Cell) * static_cast<size_t>(width));
+        screen.noteChanged(target, to, to + width);
+    };
+    if (rows <= 0)
+        for (int row = area.top; row < area.bottom + rows; ++row) moveRow(row, row - rows);
+    else
+        for (int row = area.bottom - 1; row >= area.top + rows; --row) moveRow(row, row - rows);
+}
+
+CellRect Offset(const CellRect& c, int cols, int rows) {
+    return CellRect{c.left + cols, c.top + rows, c.right + cols, c.bottom + rows};
 }
 
 }  // namespace
@@ -62,6 +96,36 @@ void ValidateRect(HWND hwnd, const RECT* rect) {
     }
     w->updateRect = CellRect{};
     w->updateErase = false;
+}
+
+void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clip) {
+    Window* w = FindWindowRecord(hwnd);
+    if (!w) return;
+    CellRect area = rect ? ClientPixelsToCells(*w, *rect) : w->clientRect;
+    if (clip) area = Intersect(area, ClientPixelsToCells(*w, *clip));
+    if (area.empty()) return;
+    // A held-back erase fills the cells where they are now.
+    qsys::gdi::SettlePendingErase();
+    const int cols = dx / kCellWidth, rows = dy / kCellHeight;
+    // Where the cells cannot simply move (part of a cell, all of them, or
+    // covered), the whole area is painted again.
+    if (dx % kCellWidth != 0 || dy % kCellHeight != 0 || std::abs(cols) >= area.width() ||
+        std::abs(rows) >= area.height() || !OwnsEveryCell(*w, area)) {
+        AddUpdateRect(*w, area, true);
+        return;
+    }
+    MoveCells(area, cols, rows);
+    // Cells waiting to be painted are painted where they went too.
+    const CellRect waiting = Intersect(w->updateRect, area);
+    if (!waiting.empty()) AddUpdateRect(*w, Intersect(Offset(waiting, cols, rows), area), w->updateErase);
+    CellRect uncovered = area;
+    if (rows < 0) uncovered.top = area.bottom + rows;
+    if (rows > 0) uncovered.bottom = area.top + rows;
+    if (rows != 0) AddUpdateRect(*w, uncovered, true);
+    uncovered = area;
+    if (cols < 0) uncovered.left = area.right + cols;
+    if (cols > 0) uncovered.right = area.left + cols;
+    if (cols != 0) AddUpdateRect(*w, uncovered, true);
 }
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {

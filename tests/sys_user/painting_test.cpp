@@ -212,3 +212,107 @@ TEST_F(WmTest, ActiveAndInactiveCaptionColours) {
 
 }  // namespace
 }  // namespace wmtest
+
+namespace wmtest {
+namespace {
+
+// A window that shows "line N" on client row r for N = first + r - 1 below
+// a row of its own, and notes the area each paint was asked for.
+struct Lines {
+    int first = 0;
+    std::vector<RECT> painted;
+};
+
+void PaintLines(HWND target, Lines* lines) {
+    WmTest::handler = [=](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT* result) {
+        if (hwnd != target || message != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(hwnd, &ps);
+        lines->painted.push_back(ps.rcPaint);
+        SelectObject(hdc, GetStockObject(SYSTEM_FIXED_FONT));
+        TextOut(hdc, 0, 0, "top", 3);
+        for (int row = 1; row < 12; ++row) {
+            const std::string text = "line " + std::to_string(lines->first + row - 1);
+            TextOut(hdc, 0, row * 16, text.data(), static_cast<int>(text.size()));
+        }
+        EndPaint(hwnd, &ps);
+        *result = 0;
+        return true;
+    };
+}
+
+// What a paint of the whole client area shows, row by row of the screen.
+std::vector<std::string> RepaintedRows(WmTest& test, HWND hwnd) {
+    InvalidateRect(hwnd, nullptr, TRUE);
+    test.Pump();
+    std::vector<std::string> rows;
+    for (int y = 0; y < test.driver.screen().height(); ++y) rows.push_back(test.driver.screen().rowText(y));
+    return rows;
+}
+
+std::vector<std::string> ShownRows(WmTest& test) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < test.driver.screen().height(); ++y) rows.push_back(test.driver.screen().rowText(y));
+    return rows;
+}
+
+// Scrolling a line either way moves what the rows show and paints only the
+// row that comes in; the row above the scrolled area stays.
+TEST_F(WmTest, ScrollWindowMovesTheCellsAndPaintsOnlyTheRowUncovered) {
+    HWND hwnd = MakeMain();
+    Lines lines;
+    PaintLines(hwnd, &lines);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    Pump();
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const RECT below = {0, 16, client.right, client.bottom};
+    for (int dy : {-16, 16}) {
+        lines.first -= dy / 16;
+        lines.painted.clear();
+        ScrollWindow(hwnd, 0, dy, &below, nullptr);
+        Pump();
+        const std::vector<std::string> shown = ShownRows(*this);
+        ASSERT_EQ(lines.painted.size(), 1u) << dy;
+        const RECT& area = lines.painted[0];
+        EXPECT_EQ(area.bottom - area.top, 16) << dy;
+        EXPECT_EQ(area.top, dy < 0 ? client.bottom - 16 : 16) << dy;
+        EXPECT_EQ(shown, RepaintedRows(*this, hwnd)) << dy;
+    }
+}
+
+// Under another window, or when the move is not of whole cells, the whole
+// area is painted again.
+TEST_F(WmTest, ScrollWindowPaintsTheWholeAreaWhereCellsCannotMove) {
+    HWND hwnd = MakeMain();
+    Lines lines;
+    PaintLines(hwnd, &lines);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    Pump();
+    RECT client;
+    GetClientRect(hwnd, &client);
+    const RECT below = {0, 16, client.right, client.bottom};
+    ScrollWindow(hwnd, 0, -8, &below, nullptr);
+    ++lines.first;
+    lines.painted.clear();
+    Pump();
+    ASSERT_EQ(lines.painted.size(), 1u);
+    EXPECT_EQ(lines.painted[0].top, 16);
+    EXPECT_EQ(lines.painted[0].bottom, client.bottom);
+    MakePopup(hwnd, 10, 4, 12, 4);
+    Pump();
+    const std::vector<std::string> before = ShownRows(*this);
+    ++lines.first;
+    lines.painted.clear();
+    ScrollWindow(hwnd, 0, -16, &below, nullptr);
+    Pump();
+    ASSERT_EQ(lines.painted.size(), 1u);
+    EXPECT_EQ(lines.painted[0].top, 16);
+    EXPECT_EQ(lines.painted[0].bottom, client.bottom);
+    const std::vector<std::string> shown = ShownRows(*this);
+    EXPECT_NE(shown, before);
+    EXPECT_EQ(shown, RepaintedRows(*this, hwnd));
+}
+
+}  // namespace
+}  // namespace wmtest
