@@ -3,8 +3,11 @@
 #include "view/scrolling.h"
 
 #include "document/status_text.h"
+#include "document/window_buffer.h"
 #include "search/search_engine.h"
 #include "view/line_layout.h"
+
+#include <cstring>
 
 namespace {
 
@@ -45,6 +48,24 @@ FileOffset LineForScrollPos(int16_t pos) {
 // the keyboard posted that have not arrived yet.
 bool viewMovedByKey = false;
 int keyScrollsPosted = 0;
+
+// A move of one line that leaves the rest of the page as it is (no cursor,
+// mark or message goes, no match marks, the new page in the window): the
+// rows on the screen move by the line and only the one that comes in is
+// painted.  Anything else paints the whole client area.
+void ShowNewTop(HWND window, FileOffset old, bool pageChanged) {
+    const FileOffset moved = editor.topLine - old;
+    if (pageChanged || (moved != 1 && moved != -1) || editor.pageMarks || editor.committing ||
+        editor.searchRunning || editor.charHeight == 0 ||
+        !WindowCoversPage(editor.topLine * 16, editor.pageLines)) {
+        InvalidateClient(window);
+        return;
+    }
+    // The hex rows: the status row above them stays.
+    const RECT rows = {editor.clientRect.left, static_cast<int16_t>(editor.clientRect.top + editor.charHeight),
+                       editor.clientRect.right, editor.clientRect.bottom};
+    ScrollWindow(window, 0, static_cast<int>(-moved * editor.charHeight), &rows, nullptr);
+}
 
 }  // namespace
 
@@ -164,7 +185,10 @@ void HandleVScroll(HWND window, WPARAM wParam, LPARAM lParam) {
         editor.gotoMarked = 0;
         dropped = true;
     }
+    char statusWas[sizeof editor.statusRow];
+    std::memcpy(statusWas, editor.statusRow, sizeof statusWas);
     SetStatusMessage("");
+    const bool statusChanged = std::memcmp(statusWas, editor.statusRow, sizeof statusWas) != 0;
     const FileOffset old = editor.topLine;
     editor.pageLines = ComputePageLines();
     FileOffset top = editor.topLine;
@@ -184,7 +208,8 @@ void HandleVScroll(HWND window, WPARAM wParam, LPARAM lParam) {
     if (top < 0) top = 0;
     editor.topLine = top;
     if (editor.topLine != old) SetScrollPos(window, SB_VERT, ScrollPosFor(editor.topLine), TRUE);
-    if (editor.topLine != old || dropped) InvalidateClient(window);
+    if (editor.topLine != old) ShowNewTop(window, old, dropped || statusChanged);
+    else if (dropped) InvalidateClient(window);
 }
 
 void HandleSize(HWND window, WPARAM wParam, LPARAM lParam) {
