@@ -445,13 +445,22 @@ void FrameWriter::scrollIfWorth(const Screen& next, int rowEnd, std::string& out
         for (int y = bottom; y >= top + n; --y) moveRow(y, y - n);
         for (int y = top; y < top + n; ++y) blankRow(y);
     }
-    // The columns the scroll moved differ from what was shown there, but in
-    // a row found alike the moved one in just those columns.
+    // The columns the scroll moved differ from what was shown there.  A row
+    // found alike the moved one in its changed columns is as shown where
+    // both hold and where neither does: it may differ only in the columns
+    // that one of them holds.
     for (int y = top; y <= bottom; ++y) {
         Columns& c = changed_[static_cast<size_t>(y)];
         bool moved = y >= rows.first && y <= rows.last;
-        if (moved && movedAlike_[static_cast<size_t>(y)] && c.left == left && c.right == right + 1) c = Columns{};
-        else c = c.empty() ? Columns{left, right + 1} : Columns{std::min(c.left, left), std::max(c.right, right + 1)};
+        if (moved && movedAlike_[static_cast<size_t>(y)]) {
+            const Columns before{std::min(c.left, left), std::max(c.left, left)};
+            const Columns after{std::min(c.right, right + 1), std::max(c.right, right + 1)};
+            if (before.empty()) c = after;
+            else if (after.empty()) c = before;
+            else c = Columns{before.left, after.right};
+        } else {
+            c = c.empty() ? Columns{left, right + 1} : Columns{std::min(c.left, left), std::max(c.right, right + 1)};
+        }
     }
     // The rows blanked in the pen their text needs are written while it is set.
     if (blanked.attr != kUnknownAttr)
@@ -465,8 +474,14 @@ int FrameWriter::rowGain(const Screen& next, int y, int shift) {
     const Columns c = changed_[static_cast<size_t>(y)];
     gainsAt_[static_cast<size_t>(y)] = gains_.size();
     if (c.empty()) return shownHashes_[y] == shownHashes_[y + shift] ? 0 : -next.width();
-    gains_.resize(gains_.size() + static_cast<size_t>(c.right - c.left));
-    int8_t* gain = gains_.data() + gainsAt_[static_cast<size_t>(y)] - c.left;
+    // Each cell's gain is kept only for the side margins' choice of columns.
+    const bool byColumn = features_.sideMargins && features_.scrollCommands;
+    if (byColumn) gains_.resize(gains_.size() + static_cast<size_t>(c.right - c.left));
+    int8_t* gain = byColumn ? gains_.data() + gainsAt_[static_cast<size_t>(y)] - c.left : nullptr;
+    auto keep = [&](int x, int value) {
+        if (byColumn) gain[x] = static_cast<int8_t>(value);
+        return value;
+    };
     const Cell* moved = &shown_.at(0, y + shift);
     const Cell* stay = &shown_.at(0, y);
     const Cell* want = &next.at(0, y);
@@ -478,18 +493,12 @@ int FrameWriter::rowGain(const Screen& next, int y, int shift) {
         // row, each of its cells is taken to gain.
         movedAlike_[static_cast<size_t>(y)] = 1;
         if (c.left > 0 || c.right < next.width()) {
-            std::fill(gain + c.left, gain + c.right, int8_t{1});
+            if (byColumn) std::fill(gain + c.left, gain + c.right, int8_t{1});
             return c.right - c.left;
         }
-        for (int x = c.left; x < c.right; ++x) {
-            gain[x] = static_cast<int8_t>(1 - same(want[x], stay[x]));
-            sum += gain[x];
-        }
+        for (int x = c.left; x < c.right; ++x) sum += keep(x, 1 - same(want[x], stay[x]));
     } else {
-        for (int x = c.left; x < c.right; ++x) {
-            gain[x] = static_cast<int8_t>(same(want[x], moved[x]) - same(want[x], stay[x]));
-            sum += gain[x];
-        }
+        for (int x = c.left; x < c.right; ++x) sum += keep(x, same(want[x], moved[x]) - same(want[x], stay[x]));
     }
     return sum;
 }
