@@ -1,9 +1,9 @@
 // The view on the real binary in a 100 x 40 pseudo-terminal: time to the
 // first complete screen, the bytes the process reads and its peak resident
-// memory (1 GiB and 1 TiB against 1 KiB), the CPU time and bytes one line down costs, the
-// bytes of one page down, a resize from 80 x 24 to 100 x 40, and the bytes
-// of cursor moves in edit mode.  It prints figures; it passes or fails
-// nothing.
+// memory (1 GiB and 1 TiB against 1 KiB), the CPU time and bytes one line
+// down costs, the bytes of one page down, a resize from 80 x 24 to 100 x 40,
+// the bytes of cursor moves in edit mode; then the peak resident memory at
+// 300 x 100.  It prints figures; it passes or fails nothing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -103,6 +103,31 @@ void EditKeys(const std::string& file) {
                 static_cast<unsigned long long>(end), static_cast<unsigned long long>(scroll));
 }
 
+// Peak resident memory at 300 x 100, where the screens weigh most: after
+// the first screen, then after lines down, then after pages down (which
+// change a 1 MiB file's percentage in the caption, and so the terminal's
+// title).
+void LargeTerminalPeak() {
+    const std::string file = bench::MakeFile("view_1m.bin", 1 << 20);
+    qtest::PtyTerminal term(300, 100);
+    if (!term.start({QUILLON_BINARY, file})) return;
+    bench::LastByteBeforeQuiet(term, 150);
+    const long first = bench::ProcStatusKb(term.pid(), "VmHWM");
+    std::string down = bench::DownKey(term);
+    auto keys = [&](const std::string& key, int times) {
+        for (int i = 0; i < times; ++i) {
+            term.write(key);
+            bench::LastByteBeforeQuiet(term, 8);
+        }
+        term.settle(100);
+        return bench::ProcStatusKb(term.pid(), "VmHWM");
+    };
+    const long lines = keys(down, 100);
+    const long pages = keys("\x1b[6~", 20);
+    std::printf("peak resident at 300x100: %ld KiB after the first screen, %ld after 100 lines down, "
+                "%ld after 20 pages down\n", first, lines, pages);
+}
+
 }  // namespace
 
 int main() {
@@ -162,5 +187,6 @@ int main() {
                 static_cast<unsigned long long>(page));
     Resize(large);
     EditKeys(large);
+    LargeTerminalPeak();
     return 0;
 }

@@ -15,7 +15,7 @@ namespace bench {
 
 struct ViewFigures {
     double firstScreenMs = 0;   // start to the last byte before the screen is quiet
-    long peakKb = 0;
+    long peakKb = 0;            // VmHWM at the end of the run
     double cpuUsPerDown = 0;
     double bytesPerDown = 0;
 };
@@ -66,6 +66,7 @@ inline ViewFigures MeasureView(const std::vector<std::string>& argv, int downs,
     }
     f.cpuUsPerDown = (CpuUs(term.pid()) - cpu) / downs;
     f.bytesPerDown = double(term.counter()) / downs;
+    f.peakKb = ProcStatusKb(term.pid(), "VmHWM");   // the run's peak, the lines down included
     return f;
 }
 
