@@ -59,19 +59,24 @@ bool ListDirectory(const std::string& hostPath, bool withDots, std::vector<DirEn
             dot.described = true;
         }
     }
-    // The names are sorted before they become entries: moving a name costs
-    // less than moving an entry.
     std::vector<std::string> names;
     DirectoryNames reader(fd);
     std::string_view name;
     while (reader.next(name)) names.emplace_back(name);
     if (reader.failed()) return false;
-    std::sort(names.begin(), names.end());
     size_t dots = entries.size();
-    entries.resize(dots + names.size());
-    for (size_t i = 0; i < names.size(); ++i) entries[dots + i].longName = std::move(names[i]);
+    AppendSortedEntries(names, entries);
     AssignShortNames(hostPath, std::span<DirEntry>(entries.begin() + std::ptrdiff_t(dots), entries.end()));
     return true;
+}
+
+void AppendSortedEntries(std::vector<std::string>& names, std::vector<DirEntry>& entries) {
+    // Sorted before they become entries: moving a name costs less than
+    // moving an entry.
+    std::sort(names.begin(), names.end());
+    size_t first = entries.size();
+    entries.resize(first + names.size());
+    for (size_t i = 0; i < names.size(); ++i) entries[first + i].longName = std::move(names[i]);
 }
 
 const std::string& LongFormOf(const DirEntry& entry) {

@@ -88,6 +88,9 @@ size_t GivenAliasCount(const std::string& hostPath, char first, const std::strin
 // "." and ".." lead when withDots is set.  False when the directory cannot
 // be read.  Attributes are not filled in: see DescribeEntry.
 bool ListDirectory(const std::string& hostPath, bool withDots, std::vector<DirEntry>& entries);
+// Appends entries of the names (moved from) to `entries`, sorted by name,
+// with nothing but their long names filled in.
+void AppendSortedEntries(std::vector<std::string>& names, std::vector<DirEntry>& entries);
 // The name of an entry in the long family: the host's name, or its alias
 // when the host's name holds path syntax, so that every name handed out
 // opens the entry it came from.

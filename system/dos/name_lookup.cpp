@@ -168,18 +168,19 @@ size_t GroupPrefixLength(const std::vector<std::string>& bases, const std::strin
     size_t limit = 10;
     for (size_t length = 6; length > longest; --length) limit *= 10;
     for (size_t length = longest; length >= 1; --length, limit *= 10) {
-        std::string start = base.substr(0, length);
-        size_t members = size_t(std::count_if(bases.begin(), bases.end(),
-                                              [&](const std::string& b) { return b.substr(0, length) == start; }));
+        std::string_view start = std::string_view(base).substr(0, length);
+        size_t members = size_t(std::count_if(bases.begin(), bases.end(), [&](const std::string& b) {
+            return std::string_view(b).substr(0, length) == start;
+        }));
         if (members + others < limit) return length;
     }
     return 0;
 }
 
 // Numbers the group of `base` as the whole directory's listing would and
-// keeps it.  False when the group is too large to be numbered apart from
-// the rest of the directory.
-bool NumberGroup(const DirectoryState& directory, const Gathered& gathered, const std::string& base,
+// keeps it; the gathered group's names are moved from.  False when the
+// group is too large to be numbered apart from the rest of the directory.
+bool NumberGroup(const DirectoryState& directory, Gathered& gathered, const std::string& base,
                  const std::string& extension, size_t longest) {
     std::vector<std::string> bases;
     for (const std::string& name : gathered.group) {
@@ -194,20 +195,17 @@ bool NumberGroup(const DirectoryState& directory, const Gathered& gathered, cons
     size_t others = tildes + GivenAliasCount(directory.hostPath, base[0], extension);
     size_t length = GroupPrefixLength(bases, base, longest, others);
     if (length == 0) return false;
-    NumberedGroup numbered{directory, {}};
+    std::vector<std::string> memberNames;
     std::vector<std::string> otherShortNames = gathered.otherTildes;
-    std::string start = base.substr(0, length);
+    std::string_view start = std::string_view(base).substr(0, length);
     for (size_t i = 0; i < gathered.group.size(); ++i) {
-        if (bases[i].substr(0, length) == start) {
-            DirEntry member;
-            member.longName = gathered.group[i];
-            numbered.members.push_back(std::move(member));
-        } else if (HasTilde(gathered.group[i]) && IsValidShortName(gathered.group[i])) {
+        if (std::string_view(bases[i]).substr(0, length) == start)
+            memberNames.push_back(std::move(gathered.group[i]));
+        else if (HasTilde(gathered.group[i]) && IsValidShortName(gathered.group[i]))
             otherShortNames.push_back(gathered.group[i]);
-        }
     }
-    std::sort(numbered.members.begin(), numbered.members.end(),
-              [](const DirEntry& a, const DirEntry& b) { return a.longName < b.longName; });
+    NumberedGroup numbered{directory, {}};
+    AppendSortedEntries(memberNames, numbered.members);
     AssignShortNames(directory.hostPath, numbered.members, otherShortNames);
     auto& groups = NumberedGroups();
     if (groups.size() == kKeptGroups) groups.pop_back();
