@@ -1,6 +1,7 @@
 // The Fill dialog and the fill it asks for.
 #include "select/fill_command.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "select/edit_commands.h"
@@ -66,7 +67,12 @@ int ReadFillPattern(const char* text, bool hex, uint8_t* out, int capacity, cons
     int64_t count = static_cast<int64_t>(length);
     if (hex) {
         count = ParsePastedHex(text, length, nullptr, reason);
-        if (count < 0) return -1;
+        if (count < 0) {
+            static char box[64];   // the reason outlives the call: it is shown after
+            snprintf(box, sizeof box, "Error: %s", *reason);
+            *reason = box;
+            return -1;
+        }
     }
     if (count == 0) {
         *reason = "Error: Nothing to fill with";

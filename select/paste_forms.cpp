@@ -35,7 +35,7 @@ int64_t ParsePastedHex(const char* text, size_t length, uint8_t* out, const char
     const char* p = text;
     const char* end = text + length;
     if (!ArrayBody(p, end)) {
-        *reason = "Cannot paste: the braces of the array do not match";
+        *reason = "Unmatched braces";
         return -1;
     }
     int64_t count = 0;
@@ -55,11 +55,11 @@ int64_t ParsePastedHex(const char* text, size_t length, uint8_t* out, const char
         while (p < end && HexValue(*p) >= 0) ++p;
         const size_t run = static_cast<size_t>(p - digits);
         if (run == 0 || (p < end && !IsSeparator(*p) && *p != '\\')) {
-            *reason = "Cannot paste: the text is not hex bytes";
+            *reason = "Not hex bytes";
             return -1;
         }
         if (run % 2 != 0 && !(prefixed && run == 1)) {
-            *reason = "Cannot paste: an odd number of hex digits";
+            *reason = "An odd number of hex digits";
             return -1;
         }
         if (run == 1) {
@@ -71,10 +71,6 @@ int64_t ParsePastedHex(const char* text, size_t length, uint8_t* out, const char
             if (out) out[count] = static_cast<uint8_t>(HexValue(digits[i]) * 16 + HexValue(digits[i + 1]));
             ++count;
         }
-    }
-    if (count == 0) {
-        *reason = "Nothing to paste";
-        return -1;
     }
     return count;
 }

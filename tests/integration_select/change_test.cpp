@@ -99,7 +99,9 @@ TEST_F(Change, TheTerminalsPasteReadsEveryHexForm) {
     // Text that is not hex bytes is refused, nothing changed.
     TerminalPaste("de ad zz");
     EXPECT_EQ(editor.modified, 0);
-    EXPECT_NE(Message().find_first_not_of(' '), std::string::npos) << "the reason is shown";
+    EXPECT_NE(Message().find("Not hex bytes"), std::string::npos) << "the whole reason is shown: " << Message();
+    TerminalPaste("de a");
+    EXPECT_EQ(Message(), "An odd number of hex digits") << "the longest reason fits the field";
     // The text column takes the text's bytes, line ends included.
     Key(VK_TAB);
     TerminalPaste("Hi!\n");

@@ -31,6 +31,7 @@ std::string Paste(const std::string& text, Bytes* bytes = nullptr) {
     const char* reason = nullptr;
     int64_t count = ParsePastedHex(text.data(), text.size(), nullptr, &reason);
     if (count < 0) return reason;
+    if (count == 0) return "no bytes";
     Bytes out(static_cast<size_t>(count));
     EXPECT_EQ(ParsePastedHex(text.data(), text.size(), out.data(), &reason), count);
     if (bytes) *bytes = out;
@@ -106,18 +107,18 @@ TEST(PasteForms, TextsThatAreNotHexBytesAreRefusedWithAReason) {
         const char* text;
         const char* reason;
     } cases[] = {
-        {"", "Nothing to paste"},
-        {" \n, ", "Nothing to paste"},
-        {"hello", "Cannot paste: the text is not hex bytes"},
-        {"de ad g0", "Cannot paste: the text is not hex bytes"},
-        {"0x", "Cannot paste: the text is not hex bytes"},
-        {"de-ad", "Cannot paste: the text is not hex bytes"},
-        {"\\n", "Cannot paste: the text is not hex bytes"},
-        {"abc", "Cannot paste: an odd number of hex digits"},
-        {"de a", "Cannot paste: an odd number of hex digits"},
-        {"{ 0xde, 0xad", "Cannot paste: the braces of the array do not match"},
-        {"0xde }", "Cannot paste: the braces of the array do not match"},
-        {"{ 0xde } 0xad", "Cannot paste: the braces of the array do not match"},
+        {"", "no bytes"},
+        {" \n, ", "no bytes"},
+        {"hello", "Not hex bytes"},
+        {"de ad g0", "Not hex bytes"},
+        {"0x", "Not hex bytes"},
+        {"de-ad", "Not hex bytes"},
+        {"\\n", "Not hex bytes"},
+        {"abc", "An odd number of hex digits"},
+        {"de a", "An odd number of hex digits"},
+        {"{ 0xde, 0xad", "Unmatched braces"},
+        {"0xde }", "Unmatched braces"},
+        {"{ 0xde } 0xad", "Unmatched braces"},
     };
     for (const Case& c : cases) EXPECT_EQ(Paste(c.text), c.reason) << c.text;
 }
