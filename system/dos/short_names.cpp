@@ -48,13 +48,15 @@ void ForEachShortChar(std::string_view text, Take take) {
     }
 }
 
+// An 8.3 part of at most maxLength (up to 8) characters.
 std::string ShortPartOf(std::string_view text, size_t maxLength) {
-    std::string out;
+    char part[8];
+    size_t length = 0;
     ForEachShortChar(text, [&](char c) {
-        out += c;
-        return out.size() < maxLength;
+        part[length++] = c;
+        return length < std::min<size_t>(maxLength, sizeof part);
     });
-    return out;
+    return std::string(part, length);
 }
 
 // The 11-character blank-padded form of a name or pattern, '*' filling its
