@@ -80,20 +80,21 @@ std::string LocateHelpFile(std::string_view name, const std::vector<std::string>
 std::optional<std::string> ReadHelpFile(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
-    std::string text(kMaxHelpFileBytes, '\0');
-    size_t got = 0;
-    while (got < text.size()) {
-        ssize_t n = read(fd, text.data() + got, text.size() - got);
+    // Read a piece at a time: the text takes the memory it needs, not the
+    // most a help file may have.
+    std::string text;
+    char piece[16384];
+    while (text.size() < kMaxHelpFileBytes) {
+        ssize_t n = read(fd, piece, std::min(sizeof piece, kMaxHelpFileBytes - text.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             close(fd);
             return std::nullopt;
         }
         if (n == 0) break;
-        got += static_cast<size_t>(n);
+        text.append(piece, static_cast<size_t>(n));
     }
     close(fd);
-    text.resize(got);
     return text;
 }
 

@@ -49,6 +49,14 @@ TEST(HelpLocate, SearchesTheDirectoriesInOrder) {
 
     EXPECT_EQ(ReadHelpFile(upper), std::optional<std::string>("upper"));
     EXPECT_EQ(ReadHelpFile(tree.dir("nothing")), std::nullopt);
+    // A text past the limit is cut there; one a byte short of it is whole.
+    for (size_t size : {kMaxHelpFileBytes + 100, kMaxHelpFileBytes - 1}) {
+        std::string text(size, 'x');
+        text[size - 1] = 'y';
+        const std::optional<std::string> read = ReadHelpFile(tree.write("first/BIG.HLP", text));
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(*read, text.substr(0, kMaxHelpFileBytes)) << size;
+    }
 }
 
 TEST(HelpLocate, LooksInTheInstalledDataDirectoryThenBesideTheProgram) {
