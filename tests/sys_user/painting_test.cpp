@@ -241,19 +241,27 @@ void PaintLines(HWND target, Lines* lines) {
     };
 }
 
-// What a paint of the whole client area shows, row by row of the screen.
-std::vector<std::string> RepaintedRows(WmTest& test, HWND hwnd) {
-    InvalidateRect(hwnd, nullptr, TRUE);
-    test.Pump();
+std::vector<std::string> ShownRows(WmTest& test) {
     std::vector<std::string> rows;
     for (int y = 0; y < test.driver.screen().height(); ++y) rows.push_back(test.driver.screen().rowText(y));
     return rows;
 }
 
-std::vector<std::string> ShownRows(WmTest& test) {
-    std::vector<std::string> rows;
-    for (int y = 0; y < test.driver.screen().height(); ++y) rows.push_back(test.driver.screen().rowText(y));
-    return rows;
+// What a paint of the whole client area shows, row by row of the screen.
+std::vector<std::string> RepaintedRows(WmTest& test, HWND hwnd) {
+    InvalidateRect(hwnd, nullptr, TRUE);
+    test.Pump();
+    return ShownRows(test);
+}
+
+// Shows the window's lines; returns its client area below the first row.
+RECT ShowLines(WmTest& test, HWND hwnd, Lines* lines) {
+    PaintLines(hwnd, lines);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    test.Pump();
+    RECT client;
+    GetClientRect(hwnd, &client);
+    return RECT{0, 16, client.right, client.bottom};
 }
 
 // Scrolling a line either way moves what the rows show and paints only the
@@ -261,12 +269,7 @@ std::vector<std::string> ShownRows(WmTest& test) {
 TEST_F(WmTest, ScrollWindowMovesTheCellsAndPaintsOnlyTheRowUncovered) {
     HWND hwnd = MakeMain();
     Lines lines;
-    PaintLines(hwnd, &lines);
-    InvalidateRect(hwnd, nullptr, TRUE);
-    Pump();
-    RECT client;
-    GetClientRect(hwnd, &client);
-    const RECT below = {0, 16, client.right, client.bottom};
+    const RECT below = ShowLines(*this, hwnd, &lines);
     for (int dy : {-16, 16}) {
         lines.first -= dy / 16;
         lines.painted.clear();
@@ -276,7 +279,7 @@ TEST_F(WmTest, ScrollWindowMovesTheCellsAndPaintsOnlyTheRowUncovered) {
         ASSERT_EQ(lines.painted.size(), 1u) << dy;
         const RECT& area = lines.painted[0];
         EXPECT_EQ(area.bottom - area.top, 16) << dy;
-        EXPECT_EQ(area.top, dy < 0 ? client.bottom - 16 : 16) << dy;
+        EXPECT_EQ(area.top, dy < 0 ? below.bottom - 16 : 16) << dy;
         EXPECT_EQ(shown, RepaintedRows(*this, hwnd)) << dy;
     }
 }
@@ -286,19 +289,14 @@ TEST_F(WmTest, ScrollWindowMovesTheCellsAndPaintsOnlyTheRowUncovered) {
 TEST_F(WmTest, ScrollWindowPaintsTheWholeAreaWhereCellsCannotMove) {
     HWND hwnd = MakeMain();
     Lines lines;
-    PaintLines(hwnd, &lines);
-    InvalidateRect(hwnd, nullptr, TRUE);
-    Pump();
-    RECT client;
-    GetClientRect(hwnd, &client);
-    const RECT below = {0, 16, client.right, client.bottom};
+    const RECT below = ShowLines(*this, hwnd, &lines);
     ScrollWindow(hwnd, 0, -8, &below, nullptr);
     ++lines.first;
     lines.painted.clear();
     Pump();
     ASSERT_EQ(lines.painted.size(), 1u);
     EXPECT_EQ(lines.painted[0].top, 16);
-    EXPECT_EQ(lines.painted[0].bottom, client.bottom);
+    EXPECT_EQ(lines.painted[0].bottom, below.bottom);
     MakePopup(hwnd, 10, 4, 12, 4);
     Pump();
     const std::vector<std::string> before = ShownRows(*this);
@@ -308,7 +306,7 @@ TEST_F(WmTest, ScrollWindowPaintsTheWholeAreaWhereCellsCannotMove) {
     Pump();
     ASSERT_EQ(lines.painted.size(), 1u);
     EXPECT_EQ(lines.painted[0].top, 16);
-    EXPECT_EQ(lines.painted[0].bottom, client.bottom);
+    EXPECT_EQ(lines.painted[0].bottom, below.bottom);
     const std::vector<std::string> shown = ShownRows(*this);
     EXPECT_NE(shown, before);
     EXPECT_EQ(shown, RepaintedRows(*this, hwnd));
