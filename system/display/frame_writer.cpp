@@ -111,6 +111,17 @@ uint64_t rowHash(const Screen& s, int y) {
     return h;
 }
 
+// The end of the last cell in [from, to) where rows a and b differ, or
+// from: blocks of cells at a time, since rows end in long runs of blanks.
+int LastDifference(const Cell* a, const Cell* b, int from, int to) {
+    constexpr int kBlock = 32;
+    while (to - from >= kBlock && std::memcmp(static_cast<const void*>(a + to - kBlock),
+                                              static_cast<const void*>(b + to - kBlock), sizeof(Cell) * kBlock) == 0)
+        to -= kBlock;
+    while (to > from && same(a[to - 1], b[to - 1])) --to;
+    return to;
+}
+
 // The best contiguous range of values (largest sum); first > last when
 // every value is negative.
 struct Range {
@@ -382,14 +393,16 @@ void FrameWriter::scrollIfWorth(const Screen& next, int rowEnd, std::string& out
     if (features_.sideMargins && features_.scrollCommands) {
         // What each column gains, the rows the scroll blanks included.
         columnGains_.assign(w, 0);
+        evenGains_.assign(static_cast<size_t>(w) + 1, 0);
         int* column = columnGains_.data();
         for (int y = top; y <= bottom; ++y) {
             if (y >= rows.first && y <= rows.last) {
-                addColumnGains(y, column);
+                addColumnGains(next, y, shift, column);
             } else {
                 for (int x = 0; x < w; ++x) column[x] -= same(next.at(x, y), shown_.at(x, y));
             }
         }
+        for (int x = 0, even = 0; x < w; ++x) column[x] += even += evenGains_[static_cast<size_t>(x)];
         Range columns = bestRange(columnGains_, 0, w);
         int all = 0;
         for (int g : columnGains_) all += g;
@@ -474,6 +487,16 @@ int FrameWriter::rowGain(const Screen& next, int y, int shift) {
     const Columns c = changed_[static_cast<size_t>(y)];
     gainsAt_[static_cast<size_t>(y)] = gains_.size();
     if (c.empty()) return shownHashes_[y] == shownHashes_[y + shift] ? 0 : -next.width();
+    const Cell* moved = &shown_.at(0, y + shift);
+    const Cell* stay = &shown_.at(0, y);
+    const Cell* want = &next.at(0, y);
+    const bool alike = std::memcmp(static_cast<const void*>(want + c.left), static_cast<const void*>(moved + c.left),
+                                   sizeof(Cell) * static_cast<size_t>(c.right - c.left)) == 0;
+    // The row is the moved one, as rows of a scroll are: after the scroll it
+    // is as shown in these columns.  Where a draw changed part of the row,
+    // each of its cells is taken to gain.
+    movedAlike_[static_cast<size_t>(y)] = alike;
+    if (alike && (c.left > 0 || c.right < next.width())) return c.right - c.left;
     // Each cell's gain is kept only for the side margins' choice of columns.
     const bool byColumn = features_.sideMargins && features_.scrollCommands;
     if (byColumn) gains_.resize(gains_.size() + static_cast<size_t>(c.right - c.left));
@@ -482,20 +505,8 @@ int FrameWriter::rowGain(const Screen& next, int y, int shift) {
         if (byColumn) gain[x] = static_cast<int8_t>(value);
         return value;
     };
-    const Cell* moved = &shown_.at(0, y + shift);
-    const Cell* stay = &shown_.at(0, y);
-    const Cell* want = &next.at(0, y);
     int sum = 0;
-    if (std::memcmp(static_cast<const void*>(want + c.left), static_cast<const void*>(moved + c.left),
-                    sizeof(Cell) * static_cast<size_t>(c.right - c.left)) == 0) {
-        // The row is the moved one, as rows of a scroll are: after the scroll
-        // it is as shown in these columns.  Where a draw changed part of the
-        // row, each of its cells is taken to gain.
-        movedAlike_[static_cast<size_t>(y)] = 1;
-        if (c.left > 0 || c.right < next.width()) {
-            if (byColumn) std::fill(gain + c.left, gain + c.right, int8_t{1});
-            return c.right - c.left;
-        }
+    if (alike) {
         for (int x = c.left; x < c.right; ++x) sum += keep(x, 1 - same(want[x], stay[x]));
     } else {
         for (int x = c.left; x < c.right; ++x) sum += keep(x, same(want[x], moved[x]) - same(want[x], stay[x]));
@@ -503,8 +514,36 @@ int FrameWriter::rowGain(const Screen& next, int y, int shift) {
     return sum;
 }
 
-void FrameWriter::addColumnGains(int y, int* __restrict column) {
+// What each column of row y gains from the shift, added to column.  A row
+// alike the moved one in the part a draw changed gains there from the
+// first to the last cell that differs from what the row showed (counted
+// in evenGains_ by where that run starts and ends); beyond the part the
+// row is as shown, and each cell the moved row does not share there is
+// spoilt.
+void FrameWriter::addColumnGains(const Screen& next, int y, int shift, int* __restrict column) {
     const Columns c = changed_[static_cast<size_t>(y)];
+    const int w = next.width();
+    if (movedAlike_[static_cast<size_t>(y)] && (c.left > 0 || c.right < w)) {
+        const Cell* want = &next.at(0, y);
+        const Cell* moved = &shown_.at(0, y + shift);
+        const Cell* stay = &shown_.at(0, y);
+        int first = c.left, last = c.right;
+        while (first < last && same(want[first], stay[first])) ++first;
+        last = LastDifference(want, stay, first, last);
+        if (first < last) {
+            ++evenGains_[static_cast<size_t>(first)];
+            --evenGains_[static_cast<size_t>(last)];
+        }
+        auto spoilt = [&](int from, int to) {
+            if (from >= to || std::memcmp(static_cast<const void*>(want + from), static_cast<const void*>(moved + from),
+                                          sizeof(Cell) * static_cast<size_t>(to - from)) == 0)
+                return;
+            for (int x = from; x < to; ++x) column[x] -= !same(want[x], moved[x]);
+        };
+        spoilt(0, c.left);
+        spoilt(c.right, w);
+        return;
+    }
     const int8_t* __restrict gain = gains_.data() + gainsAt_[static_cast<size_t>(y)] - c.left;
     for (int x = c.left; x < c.right; ++x) column[x] += gain[x];
 }

@@ -61,7 +61,7 @@ private:
     void clearAll(const Screen& next, std::string& out);
     void scrollIfWorth(const Screen& next, int rowEnd, std::string& out);
     int rowGain(const Screen& next, int y, int shift);
-    void addColumnGains(int y, int* column);
+    void addColumnGains(const Screen& next, int y, int shift, int* column);
     void setRegion(int top, int bottom, std::string& out);
     int erasableRun(const Screen& next, int x, int y, int end);
     void writeRow(const Screen& next, int y, int rowEnd, std::string& out);
@@ -99,6 +99,7 @@ private:
     // search's working space, kept between frames.
     std::vector<uint64_t> shownHashes_, nextHashes_;
     std::vector<int> votes_, rowGains_, columnGains_;
+    std::vector<int> evenGains_;       // where runs of rows gaining in every cell start (+1) and end (-1)
     std::vector<int> firstWithHash_;   // by slot of a signature: its first shown row, or -1
     std::vector<int> nextWithHash_;    // by shown row: the next row with its signature, or -1
     std::vector<int8_t> gains_;        // what each changed cell gains from a scroll

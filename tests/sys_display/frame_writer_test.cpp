@@ -271,29 +271,41 @@ TEST(FrameWriter, RowsAScrollMovesAreRepairedThoughNoDrawChangedThem) {
 
 // Scrolled by one row, with margins: the new row and a few bytes for the
 // scroll; no scroll-bar cell is sent again.  Without margins only the two
-// bar cells the scroll has moved are repaired.
+// bar cells the scroll has moved are repaired.  Alike whether each frame is
+// painted anew or the rows on the screen were moved and the new one drawn
+// (all the columns left of the bar then count as changed).
 TEST(FrameWriter, OneRowScrollSendsTheNewRowAndNoUnchangedBarCell) {
-    for (bool margins : {true, false}) {
-        TerminalFeatures features;
-        features.sideMargins = margins;
-        FrameWriter writer(features);
-        Terminal term(100, 40);
-        std::string out;
-        writer.write(hexPage(100, 40, 0), {false, 0, 0}, out);
-        term.feed(out);
-        for (int first = 1; first <= 3; ++first) {
-            out.clear();
-            Screen next = hexPage(100, 40, first);
-            writer.write(next, {false, 0, 0}, out);
+    const int w = 100, h = 40;
+    for (bool margins : {true, false})
+        for (bool movedInPlace : {false, true}) {
+            TerminalFeatures features;
+            features.sideMargins = margins;
+            FrameWriter writer(features);
+            Terminal term(w, h);
+            std::string out;
+            Screen page = hexPage(w, h, 0);
+            writer.write(page, {false, 0, 0}, out);
             term.feed(out);
-            ASSERT_EQ(term.differenceFrom(next), "");
-            size_t bars = 0;
-            for (size_t at = out.find("\u2591"); at != std::string::npos; at = out.find("\u2591", at + 1)) ++bars;
-            size_t thumbs = out.find("\u2588") != std::string::npos;
-            EXPECT_EQ(bars + thumbs, margins ? 0u : 2u) << out;
-            EXPECT_LE(out.size(), margins ? 90u : 115u) << out;
+            for (int first = 1; first <= 3; ++first) {
+                out.clear();
+                const Screen painted = hexPage(w, h, first);
+                if (movedInPlace) {
+                    for (int y = 3; y < h - 2; ++y)
+                        for (int x = 0; x < w - 1; ++x)
+                            page.at(x, y) = y < h - 3 ? std::as_const(page).at(x, y + 1) : painted.at(x, y);
+                } else {
+                    page = painted;
+                }
+                writer.write(page, {false, 0, 0}, out);
+                term.feed(out);
+                ASSERT_EQ(term.differenceFrom(page), "");
+                size_t bars = 0;
+                for (size_t at = out.find("\u2591"); at != std::string::npos; at = out.find("\u2591", at + 1)) ++bars;
+                size_t thumbs = out.find("\u2588") != std::string::npos;
+                EXPECT_EQ(bars + thumbs, margins ? 0u : 2u) << movedInPlace << out;
+                EXPECT_LE(out.size(), margins ? 90u : 115u) << movedInPlace << out;
+            }
         }
-    }
 }
 
 TEST(FrameWriter, ColoursGoOutOnceInOneSgr) {
