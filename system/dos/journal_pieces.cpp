@@ -53,6 +53,23 @@ void ExpandPattern(uint8_t* after, const uint8_t* before, size_t count, uint64_t
     }
 }
 
+size_t CountDiffering(const uint8_t* a, const uint8_t* b, size_t count) {
+    constexpr uint64_t kLowBits = 0x0101010101010101ull;
+    size_t differing = 0, i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t x, y;
+        memcpy(&x, a + i, 8);
+        memcpy(&y, b + i, 8);
+        uint64_t t = x ^ y;   // each byte that differs, folded to its low bit
+        t |= t >> 4;
+        t |= t >> 2;
+        t |= t >> 1;
+        differing += static_cast<size_t>(((t & kLowBits) * kLowBits) >> 56);
+    }
+    for (; i < count; ++i) differing += a[i] != b[i];
+    return differing;
+}
+
 int OpenDataFile(const StateDirectory& directory, const Record& record, std::string& problem) {
     const std::string name = DataFileName(BaseName(record.file), record.sequence);
     const std::string shown = directory.path() + "/" + name;

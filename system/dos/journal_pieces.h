@@ -25,6 +25,9 @@ constexpr uint32_t kMostPeriod = 1 << 16;
 void ExpandPattern(uint8_t* after, const uint8_t* before, size_t count, uint64_t from, const uint8_t* pattern,
                    const uint8_t* keep, uint32_t period);
 
+// How many of the count bytes differ between a and b, eight at a time.
+size_t CountDiffering(const uint8_t* a, const uint8_t* b, size_t count);
+
 // Opens the record's data file when it is acceptable (as every file of the
 // state directory must be: see StateDirectory::openFile) and holds what the
 // journal says of it: its length and CRC-32.  -1 otherwise, with problem

@@ -311,8 +311,8 @@ int OverwriteRunsThroughDataFile(int fd, const std::string& path, DosNextRun nex
             if (!ReadRange(fd, offset, before.data(), n) || !writer.put(before.data(), n)) return DOS_OVERWRITE_FAILED;
             journal::ExpandPattern(after.data(), before.data(), n, at, run.pattern, run.keep, run.period);
             if (memcmp(before.data(), after.data(), n) != 0) {
-                size_t changed = 0, first = n, last = 0;
-                for (size_t i = 0; i < n; ++i) changed += before[i] != after[i];
+                const size_t changed = journal::CountDiffering(before.data(), after.data(), n);
+                size_t first = 0, last = 0;
                 for (first = 0; before[first] == after[first];) ++first;
                 for (last = n - 1; before[last] == after[last];) --last;
                 if (data.changed == 0) data.first = offset + first;
