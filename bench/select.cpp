@@ -6,19 +6,30 @@
 //   question on screen, and from OK to "Pasted" (target 100 ms), beside the
 //   same paste taken by a program that only reads it (the terminal's own
 //   share);
-// - fills of 7 MiB (the most one journal record holds) and of 1 GiB
-//   (written with the bytes before kept aside): MB/s from OK to "Saved"
-//   (target 200 MB/s), and Esc 100 ms into a 1 GiB fill to "Stopped", with
-//   every byte put back (target 50 ms for the stop);
-// - Replace All over 1 GiB with one match at its end: MB/s from the button
-//   to its question (target 200 MB/s), and Esc 10 ms into the scan to
-//   "Search aborted" (target 50 ms).
+// - fills of 7 MiB and of 1 GiB, each one journaled save: MB/s from OK to
+//   "Saved" (target 200 MB/s); Esc 100 ms into a 1 GiB fill (while its
+//   old bytes go to the journal) and Esc once its caption shows 75 % (while
+//   the file is written) to "Stopped", every byte put back (target 50 ms
+//   for the stop);
+// - Replace All over 1 GiB with one match near its end: MB/s from the
+//   button to its question and from the button through OK to "Replaced" (target
+//   200 MB/s), and Esc 10 ms into the scan to "Search aborted" (target
+//   50 ms); Replace All of every zero byte of a 1 GiB file (touching
+//   matches are one run): MB/s from the button through OK to "Replaced".
+// The fills and replaces run in a state directory of the benchmark's own,
+// emptied before and after.  With QUILLON_BEFORE naming another build of
+// Quillon, each of them runs on that one too, interleaved, with the ratio
+// of the two.
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "bench_files.h"
 #include "search_figures.h"
@@ -90,6 +101,84 @@ void EnterEditMode(qtest::PtyTerminal& term) {
     term.settle();
 }
 
+// The state directory of the fills and replaces: in the benchmark's own
+// directory, as the 1 GiB saves keep their old bytes there.
+std::string StateHome() { return std::string(QUILLON_BENCH_DIR) + "/bench_select_state"; }
+
+bool StartEditing(qtest::PtyTerminal& term, const std::string& program, const std::string& file) {
+    if (!term.start({program, file}, {"XDG_STATE_HOME=" + StateHome()}) || !term.waitForText("Offset:")) return false;
+    EnterEditMode(term);
+    return true;
+}
+
+// Selects the whole file and asks to fill it with 5a: true at the question.
+bool AskToFill(qtest::PtyTerminal& term) {
+    term.write("\x01");   // Ctrl+A: the whole file
+    term.settle();
+    term.alt('e');
+    term.settle();
+    term.write("f");
+    if (!term.waitForText("Fill with:")) return false;
+    term.write("5a\r");
+    if (!term.waitForText("Write ")) return false;
+    term.settle();
+    return true;
+}
+
+// MB/s of a fill of a fresh file of `size` bytes, from OK to "Saved".
+double FillMBs(const std::string& program, int64_t size) {
+    const std::string file = bench::MakeFile("select_filled", size);
+    qtest::PtyTerminal term(100, 40);
+    if (!StartEditing(term, program, file) || !AskToFill(term)) return -1;
+    const double ms = bench::MsUntil(term, "\r", "Saved", 600000);
+    return ms > 0 ? static_cast<double>(size) / 1e3 / ms : -1;
+}
+
+// Milliseconds from Esc to "Stopped", Esc sent 100 ms after OK, or when
+// the caption shows `progress`.
+double FillStopMs(const std::string& program, int64_t size, const std::string& progress) {
+    const std::string file = bench::MakeFile("select_filled", size);
+    qtest::PtyTerminal term(100, 40);
+    if (!StartEditing(term, program, file) || !AskToFill(term)) return -1;
+    term.write("\r");
+    if (progress.empty()) term.pump(100);
+    else if (!term.waitForText(progress, 600000)) return -1;
+    return bench::MsUntil(term, "\x1b", "Stopped", 600000);
+}
+
+// How far a Replace All is timed: to its question, through OK to
+// "Replaced", or Esc 10 ms after the button to "Search aborted".
+enum class ReplaceTo { Question, Replaced, Stop };
+
+// Milliseconds from the Replace All button to the end named.
+double ReplaceAllMs(const std::string& program, const std::string& file, bool hex, const std::string& find,
+                    const std::string& replacement, ReplaceTo to) {
+    qtest::PtyTerminal term(100, 40);
+    if (!StartEditing(term, program, file)) return -1;
+    term.alt('s');
+    term.settle();
+    term.write("r");
+    if (!term.waitForText("Find what:")) return -1;
+    term.alt(hex ? 'h' : 't');
+    term.alt('w');
+    term.write(find + "\t" + replacement);
+    term.settle();
+    if (to == ReplaceTo::Stop) {
+        term.write("\x1b" "a");
+        term.pump(10);
+        return bench::MsUntil(term, "\x1b", "Search aborted", 20000);
+    }
+    // Until the question, or a refusal (a build that held every match).
+    const auto start = Clock::now();
+    term.write("\x1b" "a");
+    for (std::string screen; (screen = term.screenText()).find("Write ") == std::string::npos; term.pump(2))
+        if (screen.find("nothing was replaced") != std::string::npos || Since(start) > 600000) return -1;
+    const double asked = Since(start);
+    if (to == ReplaceTo::Question) return asked;
+    const double written = bench::MsUntil(term, "\r", "Replaced ", 600000);
+    return written < 0 ? -1 : asked + written;
+}
+
 }  // namespace
 
 int main() {
@@ -116,75 +205,45 @@ int main() {
                floorMs, floorMs / askMs);
     }
 
-    struct FillCase {
-        const char* name;
-        int64_t size;
-        bool stop;
+    const char* before = std::getenv("QUILLON_BEFORE");
+    std::vector<std::string> programs{QUILLON_BINARY};
+    if (before && access(before, X_OK) == 0) programs.push_back(before);
+    std::filesystem::remove_all(StateHome());
+    auto row = [&](const char* what, const char* unit, const std::function<double(const std::string&)>& measure) {
+        std::vector<double> figures;
+        for (const std::string& program : programs) figures.push_back(measure(program));
+        printf("%-44s %8.1f %s", what, figures[0], unit);
+        if (figures.size() > 1)
+            printf("   before %8.1f %s, now / before %.2f", figures[1], unit, figures[1] > 0 ? figures[0] / figures[1] : 0);
+        printf("\n");
+        fflush(stdout);
     };
-    const FillCase fills[] = {
-        {"fill of 7 MiB, one journal record", int64_t(7) << 20, false},
-        {"fill of 1 GiB, without a record", int64_t(1) << 30, false},
-        {"Esc 100 ms into a 1 GiB fill", int64_t(1) << 30, true},
-    };
-    for (const FillCase& c : fills) {
-        const std::string file = bench::MakeFile("select_filled", c.size);   // afresh: a fill before changed it
-        qtest::PtyTerminal term(100, 40);
-        term.start({QUILLON_BINARY, file}, {"XDG_STATE_HOME=" + bench::TempPath("select_state")});
-        term.waitForText("Offset:");
-        EnterEditMode(term);
-        term.write("\x01");   // Ctrl+A: the whole file
-        term.settle();
-        term.alt('e');
-        term.settle();
-        term.write("f");
-        term.waitForText("Fill with:");
-        term.write("5a\r");
-        if (!term.waitForText("Write ")) {
-            printf("%s: no question\n", c.name);
-            continue;
-        }
-        term.settle();
-        const double mb = static_cast<double>(c.size) / 1e6;
-        if (!c.stop) {
-            const double ms = bench::MsUntil(term, "\r", "Saved", 600000);
-            printf("%-36s %8.1f MB/s (target 200 MB/s: %.2f of it)\n", c.name, mb / (ms / 1000),
-                   mb / (ms / 1000) / 200);
-            continue;
-        }
-        term.write("\r");
-        term.pump(100);
-        const double ms = bench::MsUntil(term, "\x1b", "Stopped", 600000);
-        printf("%-36s %8.1f ms to \"Stopped\", every byte put back (target 50 ms for the stop: the Esc\n"
-               "%-36s delay and the putting back are in it)\n", c.name, ms, "");
-    }
+    const int64_t gib = int64_t(1) << 30;
+    row("fill of 7 MiB, OK to Saved", "MB/s", [](const std::string& p) { return FillMBs(p, int64_t(7) << 20); });
+    row("fill of 1 GiB, OK to Saved", "MB/s", [&](const std::string& p) { return FillMBs(p, gib); });
+    row("Esc 100 ms into a 1 GiB fill, to Stopped", "ms", [&](const std::string& p) { return FillStopMs(p, gib, ""); });
+    row("Esc at 75 % of a 1 GiB fill, to Stopped", "ms",
+        [&](const std::string& p) { return FillStopMs(p, gib, "75 %"); });
 
-    // Replace All over 1 GiB with one match near its end: the scan to the
-    // question, and Esc 100 ms into the scan.
-    const std::string marked = bench::MakeFile("select_replace", int64_t(1) << 30, "QUILLONMARK");
-    for (bool stop : {false, true}) {
-        qtest::PtyTerminal term(100, 40);
-        term.start({QUILLON_BINARY, marked}, {"XDG_STATE_HOME=" + bench::TempPath("select_state")});
-        term.waitForText("Offset:");
-        EnterEditMode(term);
-        term.alt('s');
-        term.settle();
-        term.write("r");
-        term.waitForText("Find what:");
-        term.alt('t');
-        term.alt('w');
-        term.write("QUILLONMARK\tquillonmark");
-        term.settle();
-        if (!stop) {
-            const double ms = bench::MsUntil(term, "\x1b" "a", "Write 11 bytes in 1 place?", 60000);
-            printf("Replace All over 1 GiB, to its question %6.1f MB/s (target 200 MB/s: %.2f of it)\n",
-                   1073.741824 / (ms / 1000), 1073.741824 / (ms / 1000) / 200);
-            continue;
-        }
-        term.write("\x1b" "a");
-        term.pump(10);
-        const double ms = bench::MsUntil(term, "\x1b", "Search aborted", 20000);
-        printf("Esc 10 ms into that scan             %8.1f ms to \"Search aborted\" (target 50 ms; -1: the scan\n"
-               "%-36s was over first)\n", ms, "");
-    }
+    const std::string marked = bench::MakeFile("select_replace", gib, "QUILLONMARK");
+    auto replaceMBs = [&](const std::string& p, const std::string& file, bool hex, const char* find,
+                          const char* replacement, ReplaceTo to) {
+        const double ms = ReplaceAllMs(p, file, hex, find, replacement, to);
+        return ms > 0 ? 1073.741824 / (ms / 1000) : -1;
+    };
+    row("Replace All, 1 GiB, 1 match: to its question", "MB/s", [&](const std::string& p) {
+        return replaceMBs(p, marked, false, "QUILLONMARK", "quillonmark", ReplaceTo::Question);
+    });
+    row("Replace All, 1 GiB, 1 match: to Replaced", "MB/s", [&](const std::string& p) {
+        const std::string fresh = bench::MakeFile("select_replaced", gib, "QUILLONMARK");
+        return replaceMBs(p, fresh, false, "QUILLONMARK", "quillonmark", ReplaceTo::Replaced);
+    });
+    row("Esc 10 ms into that scan, to Search aborted", "ms", [&](const std::string& p) {
+        return ReplaceAllMs(p, marked, false, "QUILLONMARK", "quillonmark", ReplaceTo::Stop);
+    });
+    row("Replace All of every zero of 1 GiB: to Replaced", "MB/s", [&](const std::string& p) {
+        return replaceMBs(p, bench::MakeFile("select_zeros", gib), true, "00", "5a", ReplaceTo::Replaced);
+    });
+    std::filesystem::remove_all(StateHome());
     return 0;
 }
