@@ -51,21 +51,14 @@ void AssignShortNames(const std::string& hostPath, std::span<DirEntry> entries,
         needAlias.push_back(&entry);
     }
     for (const std::string& name : otherShortNames) taken.insert(Capitals(name));
-    // Each long name is looked up in the run's record once: the record an
-    // entry numbered afresh keeps its new alias in is found here.
-    struct Fresh {
-        DirEntry* entry;
-        std::string* given;   // empty when it had none
-    };
-    std::vector<Fresh> fresh;
-    given.byLongName.reserve(given.byLongName.size() + needAlias.size());
+    std::vector<DirEntry*> fresh;
     for (DirEntry* entry : needAlias) {
-        auto [before, isNew] = given.byLongName.try_emplace(entry->longName);
-        if (!isNew && taken.insert(before->second).second) {
+        auto before = given.byLongName.find(entry->longName);
+        if (before != given.byLongName.end() && taken.insert(before->second).second) {
             entry->shortName = before->second;
             entry->hasAlias = true;
         } else {
-            fresh.push_back({entry, &before->second});
+            fresh.push_back(entry);
         }
     }
     // Every alias given so far stays taken through this numbering, also one
@@ -75,7 +68,7 @@ void AssignShortNames(const std::string& hostPath, std::span<DirEntry> entries,
     // Names that share their first characters number on from the last one
     // given, so a directory of many such names costs no more than one pass.
     std::unordered_map<std::string, unsigned> nextNumber;
-    for (auto [entry, record] : fresh) {
+    for (DirEntry* entry : fresh) {
         std::string base, ext;
         AliasParts(entry->longName, base, ext);
         unsigned& next = nextNumber[base + "." + ext];
@@ -86,15 +79,15 @@ void AssignShortNames(const std::string& hostPath, std::span<DirEntry> entries,
             if (isFree(alias)) {
                 entry->shortName = alias;
                 entry->hasAlias = true;
-                if (!record->empty()) replaced.push_back(*record);
-                *record = alias;
+                std::string& record = given.byLongName[entry->longName];
+                if (!record.empty()) replaced.push_back(record);
+                record = alias;
                 next = n + 1;
                 break;
             }
         }
     }
-    given.aliases.reserve(given.aliases.size() + fresh.size());
-    for (const Fresh& numbered : fresh) given.aliases.insert(numbered.entry->shortName);
+    for (const DirEntry* entry : fresh) given.aliases.insert(entry->shortName);
     for (const std::string& alias : replaced) given.aliases.erase(alias);
 }
 
