@@ -1,7 +1,6 @@
 #include "dialog/item_list.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "dialog/control_common.h"
@@ -13,9 +12,15 @@
 namespace qsys::dialog {
 
 bool LessNoCase(std::string_view a, std::string_view b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-    });
+    // Folded here rather than by the C library: a sorted insert compares
+    // each new item many times, and the library's call per byte cost more
+    // than the rest of the comparison.
+    auto fold = [](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        return byte >= 'A' && byte <= 'Z' ? byte + 0x20 : int(byte);
+    };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return fold(x) < fold(y); });
 }
 
 namespace {
