@@ -48,16 +48,29 @@ void Screen::newVersions() {
     runs_.assign(static_cast<size_t>(height_), Run{});
 }
 
+// The cells move within their own storage, which keeps the room of the
+// largest size so far: a terminal dragged through many sizes makes no
+// allocation after its largest, and leaves no freed screens behind.
 void Screen::resize(int width, int height) {
     width = atLeastOne(width);
     height = atLeastOne(height);
     if (width == width_ && height == height_) return;
-    std::vector<Cell> cells(static_cast<size_t>(width) * height);
-    int keepW = std::min(width, width_), keepH = std::min(height, height_);
-    for (int y = 0; y < keepH; ++y)
-        std::copy_n(cells_.begin() + static_cast<ptrdiff_t>(y) * width_, keepW,
-                    cells.begin() + static_cast<ptrdiff_t>(y) * width);
-    cells_ = std::move(cells);
+    const size_t count = static_cast<size_t>(width) * height;
+    cells_.resize(std::max(count, cells_.size()));
+    const int keepW = std::min(width, width_), keepH = std::min(height, height_);
+    auto rowAt = [&](int y, int w) { return cells_.begin() + static_cast<ptrdiff_t>(y) * w; };
+    if (width < width_) {
+        // Each row moves toward the front, by more than the one before it.
+        for (int y = 1; y < keepH; ++y) std::copy_n(rowAt(y, width_), keepW, rowAt(y, width));
+    } else if (width > width_) {
+        // Each row moves toward the back: the last first.
+        for (int y = keepH - 1; y >= 0; --y) {
+            if (y > 0) std::copy_backward(rowAt(y, width_), rowAt(y, width_) + keepW, rowAt(y, width) + keepW);
+            std::fill(rowAt(y, width) + keepW, rowAt(y + 1, width), Cell{});
+        }
+    }
+    std::fill(rowAt(keepH, width), rowAt(height, width), Cell{});
+    cells_.resize(count);
     width_ = width;
     height_ = height;
     newVersions();

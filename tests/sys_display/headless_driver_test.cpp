@@ -29,6 +29,39 @@ TEST(Screen, ResizeKeepsWhatFitsAndClampsToOneCell) {
     EXPECT_EQ(s.rowText(7), "");
 }
 
+// Through any sequence of sizes, each cell that still fits keeps its
+// character and colours, and every other cell is blank.
+TEST(Screen, ResizesInPlaceThroughAnySequenceOfSizes) {
+    auto mark = [](int x, int y) { return Cell{char32_t(U'A' + (x * 7 + y * 3) % 26), uint32_t(x), uint32_t(y << 8)}; };
+    struct Size {
+        int w, h;
+    };
+    const std::vector<std::vector<Size>> walks = {
+        {{9, 7}, {5, 7}, {12, 7}},             // narrower, wider
+        {{9, 7}, {9, 3}, {9, 10}},             // shorter, taller
+        {{9, 7}, {4, 10}, {13, 2}, {6, 6}},    // narrower and taller, wider and shorter
+        {{9, 7}, {20, 20}, {1, 1}, {9, 7}},    // past the first size, down to a cell, back
+        {{30, 1}, {1, 30}, {30, 1}},           // one row, one column
+    };
+    for (const auto& walk : walks) {
+        Screen s(walk[0].w, walk[0].h);
+        for (int y = 0; y < walk[0].h; ++y)
+            for (int x = 0; x < walk[0].w; ++x) s.at(x, y) = mark(x, y);
+        int keptW = walk[0].w, keptH = walk[0].h;   // the cells marked that every size so far held
+        for (const Size& size : walk) {
+            s.resize(size.w, size.h);
+            keptW = std::min(keptW, size.w);
+            keptH = std::min(keptH, size.h);
+            ASSERT_EQ(s.width(), size.w);
+            ASSERT_EQ(s.height(), size.h);
+            for (int y = 0; y < size.h; ++y)
+                for (int x = 0; x < size.w; ++x)
+                    ASSERT_EQ(s.at(x, y), x < keptW && y < keptH ? mark(x, y) : Cell{})
+                        << size.w << "x" << size.h << " at " << x << "," << y;
+        }
+    }
+}
+
 TEST(HeadlessDriver, SingleThreadedQueueAndAutoClock) {
     HeadlessDriver d(20, 5);
     InputEvent e;
