@@ -210,7 +210,8 @@ public:
     // never blocks on a slow terminal.
     virtual void present(const Screen& screen, const CursorState& cursor) = 0;
     // Asked before a screen is made ready to present: true when a frame
-    // presented now would only be held back for the frame rate.  The driver
+    // presented now would only be held back, for the frame rate or for a
+    // terminal still taking the frame before.  The driver
     // then keeps nothing and hands out a FrameDue event when it may go, so
     // that the screen is made and presented once, then.  False: present now.
     virtual bool presentLater() { return false; }

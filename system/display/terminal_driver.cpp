@@ -410,13 +410,14 @@ void TerminalDriver::present(const Screen& screen, const CursorState& cursor) {
     s.flushIfDue(now);
 }
 
-// Only the frame cap holds a frame back this way; a frame waiting for a
-// layout or for a slow terminal is kept by present() as before.
+// The frame cap and a slow terminal hold a frame back this way, so that no
+// copy of the screen waits with it; a frame waiting for a layout is kept
+// by present() as before.
 bool TerminalDriver::presentLater() {
     TerminalState& s = *state_;
-    if (!s.ok || s.shutDown || s.framePending || s.awaitingLayout || !s.pump.ready()) return false;
+    if (!s.ok || s.shutDown || s.framePending || s.awaitingLayout) return false;
     const uint64_t now = nowMs();
-    s.frameOwed = now < s.frameDueAt(now);
+    s.frameOwed = now < s.frameDueAt(now) || !s.pump.ready();
     return s.frameOwed;
 }
 
@@ -469,11 +470,17 @@ bool TerminalDriver::waitEventUs(InputEvent& event, int64_t timeoutUs) {
     for (;;) {
         uint64_t now = nowUs / 1000;
         if (s.frameOwed && now >= s.frameDueAt(now)) {
-            s.frameOwed = false;
-            event = InputEvent{};
-            event.type = InputEvent::Type::FrameDue;
-            event.arrivedMs = now;
-            return true;
+            if (s.pump.ready()) {
+                s.frameOwed = false;
+                event = InputEvent{};
+                event.type = InputEvent::Type::FrameDue;
+                event.arrivedMs = now;
+                return true;
+            }
+            // Earlier output is still on its way: look again soon, as for a
+            // frame kept.
+            s.nextFrameAt = now + kBusyRetryMs;
+            s.inputAt = 0;
         }
         s.flushIfDue(now);
         // The earliest of: the caller's limit, a pending Esc, a pending frame
