@@ -4,6 +4,8 @@
 
 #include "select/file_bytes.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int32_t kPieceBytes = 64 * 1024;
@@ -11,14 +13,25 @@ constexpr int kPiecesBetweenAsks = 16;
 uint8_t piece[kPieceBytes + 256];
 
 FileOffset firstFound = -1;
-bool KeepFirst(FileOffset at) {
+bool KeepFirst(FileOffset at, FileOffset) {
     firstFound = at;
     return false;
 }
 
+// How many times the pattern of `length` exact bytes at `found` repeats,
+// touching, within the piece's first `limit` bytes: as long as each byte
+// equals the one a pattern's length before it.
+FileOffset Repeats(int32_t found, int32_t length, int32_t limit) {
+    constexpr int32_t kChunk = 4096;
+    int32_t end = found + length;
+    while (end + kChunk <= limit && memcmp(piece + end, piece + end - length, kChunk) == 0) end += kChunk;
+    while (end < limit && piece[end] == piece[end - length]) ++end;
+    return (end - found) / length;
+}
+
 }  // namespace
 
-bool ScanShownMatches(const BytePattern& pattern, FileOffset from, bool (*onMatch)(FileOffset at),
+bool ScanShownMatches(const BytePattern& pattern, FileOffset from, bool (*onMatches)(FileOffset at, FileOffset count),
                       bool (*goOn)(FileOffset reached)) {
     if (pattern.length <= 0 || from < 0) return true;
     const FileOffset lastStart = editor.fileSize - pattern.length;
@@ -33,9 +46,11 @@ bool ScanShownMatches(const BytePattern& pattern, FileOffset from, bool (*onMatc
             const int32_t found =
                 FindFirstMatch(pattern, piece, static_cast<int32_t>(start), static_cast<int32_t>(starts - 1));
             if (found < 0) break;
-            if (!onMatch(at + found)) return true;
-            next = at + found + pattern.length;
-            start = found + pattern.length;
+            const FileOffset repeats =
+                pattern.plain ? Repeats(found, pattern.length, static_cast<int32_t>(count)) : 1;
+            if (!onMatches(at + found, repeats)) return true;
+            start = found + repeats * pattern.length;
+            next = at + start;
         }
     }
     return true;

@@ -11,7 +11,10 @@ constexpr FileOffset kScanStopped = -2;
 // then gives kScanStopped.
 FileOffset FindShownMatch(const BytePattern& pattern, FileOffset from, bool (*goOn)(FileOffset reached) = nullptr);
 // Every match starting at or after `from`, each past the end of the one
-// before, in one pass over the file: onMatch is told each start, and false
-// from it ends the scan.  False when goOn (asked as above) stopped it.
-bool ScanShownMatches(const BytePattern& pattern, FileOffset from, bool (*onMatch)(FileOffset at),
+// before, in one pass over the file: onMatches is told each start, with how
+// many matches follow it touching (a pattern of exact bytes repeated is
+// told as one: a file of nothing but matches costs little more than a
+// memcmp), and false from it ends the scan.  False when goOn (asked as
+// above) stopped it.
+bool ScanShownMatches(const BytePattern& pattern, FileOffset from, bool (*onMatches)(FileOffset at, FileOffset count),
                       bool (*goOn)(FileOffset reached) = nullptr);

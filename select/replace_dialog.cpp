@@ -97,11 +97,11 @@ void ReplaceNext(HWND dialog) {
 struct MatchCount {
     FileOffset matches, places, first, last;
 } counted;
-bool CountMatch(FileOffset at) {
+bool CountMatches(FileOffset at, FileOffset count) {
     if (counted.matches == 0 || at != counted.last + 1) ++counted.places;
     if (counted.matches == 0) counted.first = at;
-    ++counted.matches;
-    counted.last = at + allPattern.length - 1;
+    counted.matches += count;
+    counted.last = at + count * allPattern.length - 1;
     return true;
 }
 
@@ -109,7 +109,7 @@ void ReplaceAll(HWND dialog) {
     const int length = ReadFields(dialog, &allPattern);
     if (length < 0) return;
     counted = {0, 0, -1, -1};
-    const bool scanned = ScanShownMatches(allPattern, 0, CountMatch, ShowScanning);
+    const bool scanned = ScanShownMatches(allPattern, 0, CountMatches, ShowScanning);
     UpdateTitle();
     if (!scanned) {
         SayInStatusRow("Search aborted");
@@ -125,42 +125,50 @@ void ReplaceAll(HWND dialog) {
 // The second scan, run by run as the write takes them: the matches found
 // again in batches.  Matches that touch make one run, the replacement
 // repeated: a file of nothing but matches is a few runs, not one a match.
-FileOffset batch[kBatchMatches];
+struct Matches {
+    FileOffset at, count;
+};
+Matches batch[kBatchMatches];
 unsigned batchCount = 0, batchNext = 0;
 FileOffset scanFrom = 0;   // where the next batch starts; -1 past the last
-bool KeepInBatch(FileOffset at) {
-    batch[batchCount++] = at;
+bool KeepInBatch(FileOffset at, FileOffset count) {
+    batch[batchCount++] = {at, count};
     return batchCount < kBatchMatches;
 }
 bool GoOnWriting(FileOffset reached) { return ShowProgress("Writing", reached / 2, editor.fileSize); }
 
-// The next match into `at`: 1, 0 when there are no more, -1 on Esc.
-int NextMatch(FileOffset* at) {
+// The next matches not yet taken: 1, 0 when there are no more, -1 on Esc.
+int NextMatches(Matches** next) {
     if (batchNext == batchCount) {
         batchCount = batchNext = 0;
         if (scanFrom < 0) return 0;
         if (!ScanShownMatches(allPattern, scanFrom, KeepInBatch, GoOnWriting)) return -1;
-        scanFrom = batchCount < kBatchMatches ? -1 : batch[batchCount - 1] + allPattern.length;
+        if (batchCount < kBatchMatches) scanFrom = -1;   // the scan went to the end
+        else scanFrom = batch[batchCount - 1].at + batch[batchCount - 1].count * allPattern.length;
         if (batchCount == 0) return 0;
     }
-    *at = batch[batchNext];
+    *next = &batch[batchNext];
     return 1;
 }
 
 int NextMatchRun(void*, DosOverwriteRun* run) {
-    constexpr uint32_t kLongestRun = 1u << 30;
-    const uint32_t length = static_cast<uint32_t>(allPattern.length);
-    FileOffset at;
-    const int found = NextMatch(&at);
+    const FileOffset length = allPattern.length;
+    const FileOffset most = (FileOffset{1} << 30) / length;   // matches in one run
+    Matches* next;
+    int found = NextMatches(&next);
     if (found <= 0) return found;
-    ++batchNext;
-    *run = {at, length, replaceBytes, replaceKeep, length};
-    for (int more; run->count <= kLongestRun - length && (more = NextMatch(&at)) != 0;) {
-        if (more < 0) return -1;
-        if (at != run->offset + run->count) break;
-        ++batchNext;
-        run->count += length;
+    *run = {next->at, 0, replaceBytes, replaceKeep, static_cast<uint32_t>(length)};
+    FileOffset taken = 0;
+    while (found > 0 && next->at == run->offset + taken * length && taken < most) {
+        const FileOffset some = next->count < most - taken ? next->count : most - taken;
+        taken += some;
+        next->at += some * length;
+        next->count -= some;
+        if (next->count == 0) ++batchNext;
+        found = NextMatches(&next);
     }
+    if (found < 0) return -1;
+    run->count = static_cast<uint32_t>(taken * length);
     return 1;
 }
 

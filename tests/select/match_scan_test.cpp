@@ -14,8 +14,9 @@
 namespace {
 
 std::vector<FileOffset> found;
-bool Record(FileOffset at) {
-    found.push_back(at);
+FileOffset foundLength = 0;
+bool Record(FileOffset at, FileOffset count) {
+    for (FileOffset k = 0; k < count; ++k) found.push_back(at + k * foundLength);
     return true;
 }
 
@@ -34,11 +35,13 @@ std::vector<FileOffset> Expected(const std::vector<uint8_t>& file, const std::st
 }
 
 TEST(MatchScan, FindsEveryMatchAcrossPiecesInOnePass) {
-    // Runs of 'a' astride the 64 KiB piece edges, where a match is split.
+    // Runs of 'a' astride the 64 KiB piece edges, where a match is split,
+    // and one of 40,000 over the second edge, told in runs of matches.
     std::vector<uint8_t> file(3 * 65536 + 7, 'x');
     for (size_t edge : {65536u, 2 * 65536u})
         for (size_t i = edge - 5; i < edge + 4; ++i) file[i] = 'a';
     for (size_t i = 1000; i < 1010; ++i) file[i] = 'a';
+    for (size_t i = 100000; i < 140000; ++i) file[i] = 'a';
     char name[] = "/tmp/match_scan_XXXXXX";
     const int fd = mkstemp(name);
     ASSERT_GE(fd, 0);
@@ -48,11 +51,17 @@ TEST(MatchScan, FindsEveryMatchAcrossPiecesInOnePass) {
     ASSERT_GT(editor.fileHandle, 0);
     editor.fileSize = static_cast<FileOffset>(file.size());
     editor.windowBase = editor.fileSize;   // the window holds none of these bytes
-    for (const std::string what : {"a", "aa", "aaa", "xa"}) {
+    struct Case {
+        std::string what;
+        bool ignoreCase;   // not one memcmp a match: told one match at a time
+    };
+    for (const auto& [what, ignoreCase] : {Case{"a", false}, Case{"aa", false}, Case{"aaa", false},
+                                           Case{"xa", false}, Case{"aa", true}}) {
         const uint8_t any[4] = {0, 0, 0, 0};
         BytePattern pattern{reinterpret_cast<const uint8_t*>(what.data()), any, static_cast<int16_t>(what.size()),
-                            false, -1, {0, 0}, false};
+                            ignoreCase, -1, {0, 0}, false};
         PreparePattern(&pattern);
+        foundLength = static_cast<FileOffset>(what.size());
         const std::vector<FileOffset> expected = Expected(file, what);
         found.clear();
         EXPECT_TRUE(ScanShownMatches(pattern, 0, Record));
