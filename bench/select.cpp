@@ -134,15 +134,29 @@ double FillMBs(const std::string& program, int64_t size) {
     return ms > 0 ? static_cast<double>(size) / 1e3 / ms : -1;
 }
 
-// Milliseconds from Esc to "Stopped", Esc sent 100 ms after OK, or when
-// the caption shows `progress`.
-double FillStopMs(const std::string& program, int64_t size, const std::string& progress) {
+// Until the caption shows at least `percent` % done; false when the
+// operation ended first.
+bool WaitForPercent(qtest::PtyTerminal& term, int percent) {
+    const auto start = Clock::now();
+    while (Since(start) < 600000) {
+        term.pump(2);
+        const std::string caption = term.rowText(0);
+        const size_t sign = caption.find(" %");
+        if (sign != std::string::npos && sign >= 3 && atoi(caption.substr(sign - 3, 3).c_str()) >= percent) return true;
+        if (term.screenText().find("Saved") != std::string::npos) return false;
+    }
+    return false;
+}
+
+// Milliseconds from Esc to "Stopped", Esc sent 100 ms after OK, or once
+// the caption shows `percent` % done.
+double FillStopMs(const std::string& program, int64_t size, int percent) {
     const std::string file = bench::MakeFile("select_filled", size);
     qtest::PtyTerminal term(100, 40);
     if (!StartEditing(term, program, file) || !AskToFill(term)) return -1;
     term.write("\r");
-    if (progress.empty()) term.pump(100);
-    else if (!term.waitForText(progress, 600000)) return -1;
+    if (percent == 0) term.pump(100);
+    else if (!WaitForPercent(term, percent)) return -1;
     return bench::MsUntil(term, "\x1b", "Stopped", 600000);
 }
 
@@ -221,9 +235,9 @@ int main() {
     const int64_t gib = int64_t(1) << 30;
     row("fill of 7 MiB, OK to Saved", "MB/s", [](const std::string& p) { return FillMBs(p, int64_t(7) << 20); });
     row("fill of 1 GiB, OK to Saved", "MB/s", [&](const std::string& p) { return FillMBs(p, gib); });
-    row("Esc 100 ms into a 1 GiB fill, to Stopped", "ms", [&](const std::string& p) { return FillStopMs(p, gib, ""); });
+    row("Esc 100 ms into a 1 GiB fill, to Stopped", "ms", [&](const std::string& p) { return FillStopMs(p, gib, 0); });
     row("Esc at 75 % of a 1 GiB fill, to Stopped", "ms",
-        [&](const std::string& p) { return FillStopMs(p, gib, "75 %"); });
+        [&](const std::string& p) { return FillStopMs(p, gib, 75); });
 
     const std::string marked = bench::MakeFile("select_replace", gib, "QUILLONMARK");
     auto replaceMBs = [&](const std::string& p, const std::string& file, bool hex, const char* find,
