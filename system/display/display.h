@@ -76,6 +76,12 @@ inline bool SameCell(const Cell& a, const Cell& b) {
     return a0 == b0;
 }
 
+// Where rows a and b first differ in [from, to) (to: nowhere), and the end
+// of the last cell where they differ (from: nowhere); blocks of cells at a
+// time, since rows run on in long runs of blanks.
+int FirstDifferentCell(const Cell* a, const Cell* b, int from, int to);
+int LastDifferentCell(const Cell* a, const Cell* b, int from, int to);
+
 // A screen keeps, for each row, what the frame writer needs to compare only
 // what changed: a version that names the row's cells, and the columns
 // changed since the version before it.  A version names the same cells in
@@ -130,6 +136,14 @@ public:
         int left = 0, right = 0;
     };
     const RowChange& rowChange(int y) const { return rows_[static_cast<size_t>(y)]; }
+    // The cells of each row that the last fill left all alike, while they
+    // still are: a repaint's erase of what is already erased costs nothing,
+    // and rows need not be compared there.
+    struct Run {
+        int left = 0, right = 0;   // left == right: none
+        Cell cell{};
+    };
+    const Run& alikeRun(int y) const { return runs_[static_cast<size_t>(y)]; }
     // The cells of every version given out so far stay as they are: a change
     // gives its row a new version.
     static void seal() { sealed_.store(lastVersion_.load(std::memory_order_relaxed), std::memory_order_relaxed); }
@@ -141,12 +155,6 @@ private:
     int height_;
     std::vector<Cell> cells_;
     std::vector<RowChange> rows_;
-    // The cells of each row that the last fill left all alike, while they
-    // still are: a repaint's erase of what is already erased costs nothing.
-    struct Run {
-        int left = 0, right = 0;
-        Cell cell{};
-    };
     std::vector<Run> runs_;
     // Shared by every screen, whichever thread makes or copies one.
     static uint64_t NewVersion() { return lastVersion_.fetch_add(1, std::memory_order_relaxed) + 1; }

@@ -117,6 +117,28 @@ void Screen::fillRow(int y, int left, int right, const Cell& cell) {
     runs_[static_cast<size_t>(y)] = Run{left, right, cell};
 }
 
+namespace {
+
+constexpr int kCompareBlock = 32;
+
+bool SameBlock(const Cell* a, const Cell* b) {
+    return std::memcmp(static_cast<const void*>(a), static_cast<const void*>(b), sizeof(Cell) * kCompareBlock) == 0;
+}
+
+}  // namespace
+
+int FirstDifferentCell(const Cell* a, const Cell* b, int from, int to) {
+    while (to - from >= kCompareBlock && SameBlock(a + from, b + from)) from += kCompareBlock;
+    while (from < to && SameCell(a[from], b[from])) ++from;
+    return from;
+}
+
+int LastDifferentCell(const Cell* a, const Cell* b, int from, int to) {
+    while (to - from >= kCompareBlock && SameBlock(a + to - kCompareBlock, b + to - kCompareBlock)) to -= kCompareBlock;
+    while (to > from && SameCell(a[to - 1], b[to - 1])) --to;
+    return to;
+}
+
 std::string Screen::rowText(int y) const {
     std::string out;
     if (y < 0 || y >= height_) return out;

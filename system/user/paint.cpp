@@ -36,16 +36,39 @@ bool OwnsEveryCell(const Window& w, const CellRect& area) {
     return true;
 }
 
-// Moves the cells of area by cols and rows, within area.
+// Where two rows of the screen, a span of each starting at columns a and b
+// and width long, may differ: the cells that fills left alike in both
+// (the blanks after a row's text, as a rule) are left out.
+struct Unlike {
+    int left, right;
+};
+Unlike UnlikeSpan(const Screen& screen, int rowA, int a, int rowB, int b, int width) {
+    const Screen::Run& runA = screen.alikeRun(rowA);
+    const Screen::Run& runB = screen.alikeRun(rowB);
+    const int left = std::max({runA.left - a, runB.left - b, 0});
+    const int right = std::min({runA.right - a, runB.right - b, width});
+    if (left >= right || !qsys::display::SameCell(runA.cell, runB.cell)) return {0, width};
+    if (left == 0) return {right, width};
+    if (right == width) return {0, left};
+    return {0, width};
+}
+
+// Moves the cells of area by cols and rows, within area.  Only the cells
+// that differ from what they replace count as changed.
 void MoveCells(const CellRect& area, int cols, int rows) {
     Screen& screen = WM().screen;
     const int width = area.width() - std::abs(cols);
     const int from = cols < 0 ? area.left - cols : area.left, to = from + cols;
     auto moveRow = [&](int target, int source) {
-        Cell* cells = screen.rowToWrite(target);
-        const Cell* sourceCells = screen.rowToWrite(source);
-        std::memmove(static_cast<void*>(cells + to), sourceCells + from, sizeof(Cell) * static_cast<size_t>(width));
-        screen.noteChanged(target, to, to + width);
+        Cell* cells = screen.rowToWrite(target) + to;
+        const Cell* sourceCells = screen.rowToWrite(source) + from;
+        const Unlike span = UnlikeSpan(screen, target, to, source, from, width);
+        const int first = qsys::display::FirstDifferentCell(cells, sourceCells, span.left, span.right);
+        const int last = qsys::display::LastDifferentCell(cells, sourceCells, first, span.right);
+        if (first == last) return;
+        std::memmove(static_cast<void*>(cells + first), sourceCells + first,
+                     sizeof(Cell) * static_cast<size_t>(last - first));
+        screen.noteChanged(target, to + first, to + last);
     };
     if (rows <= 0)
         for (int row = area.top; row < area.bottom + rows; ++row) moveRow(row, row - rows);
