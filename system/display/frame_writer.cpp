@@ -111,17 +111,6 @@ uint64_t rowHash(const Screen& s, int y) {
     return h;
 }
 
-// The end of the last cell in [from, to) where rows a and b differ, or
-// from: blocks of cells at a time, since rows end in long runs of blanks.
-int LastDifference(const Cell* a, const Cell* b, int from, int to) {
-    constexpr int kBlock = 32;
-    while (to - from >= kBlock && std::memcmp(static_cast<const void*>(a + to - kBlock),
-                                              static_cast<const void*>(b + to - kBlock), sizeof(Cell) * kBlock) == 0)
-        to -= kBlock;
-    while (to > from && same(a[to - 1], b[to - 1])) --to;
-    return to;
-}
-
 // The best contiguous range of values (largest sum); first > last when
 // every value is negative.
 struct Range {
@@ -397,7 +386,7 @@ void FrameWriter::scrollIfWorth(const Screen& next, int rowEnd, std::string& out
         int* column = columnGains_.data();
         for (int y = top; y <= bottom; ++y) {
             if (y >= rows.first && y <= rows.last) {
-                addColumnGains(next, y, shift, column);
+                addColumnGains(next, y, column);
             } else {
                 for (int x = 0; x < w; ++x) column[x] -= same(next.at(x, y), shown_.at(x, y));
             }
@@ -517,31 +506,19 @@ int FrameWriter::rowGain(const Screen& next, int y, int shift) {
 // What each column of row y gains from the shift, added to column.  A row
 // alike the moved one in the part a draw changed gains there from the
 // first to the last cell that differs from what the row showed (counted
-// in evenGains_ by where that run starts and ends); beyond the part the
-// row is as shown, and each cell the moved row does not share there is
-// spoilt.
-void FrameWriter::addColumnGains(const Screen& next, int y, int shift, int* __restrict column) {
+// in evenGains_ by where that run starts and ends).
+void FrameWriter::addColumnGains(const Screen& next, int y, int* __restrict column) {
     const Columns c = changed_[static_cast<size_t>(y)];
     const int w = next.width();
     if (movedAlike_[static_cast<size_t>(y)] && (c.left > 0 || c.right < w)) {
         const Cell* want = &next.at(0, y);
-        const Cell* moved = &shown_.at(0, y + shift);
         const Cell* stay = &shown_.at(0, y);
-        int first = c.left, last = c.right;
-        while (first < last && same(want[first], stay[first])) ++first;
-        last = LastDifference(want, stay, first, last);
+        const int first = FirstDifferentCell(want, stay, c.left, c.right);
+        const int last = LastDifferentCell(want, stay, first, c.right);
         if (first < last) {
             ++evenGains_[static_cast<size_t>(first)];
             --evenGains_[static_cast<size_t>(last)];
         }
-        auto spoilt = [&](int from, int to) {
-            if (from >= to || std::memcmp(static_cast<const void*>(want + from), static_cast<const void*>(moved + from),
-                                          sizeof(Cell) * static_cast<size_t>(to - from)) == 0)
-                return;
-            for (int x = from; x < to; ++x) column[x] -= !same(want[x], moved[x]);
-        };
-        spoilt(0, c.left);
-        spoilt(c.right, w);
         return;
     }
     const int8_t* __restrict gain = gains_.data() + gainsAt_[static_cast<size_t>(y)] - c.left;

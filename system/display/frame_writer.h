@@ -61,7 +61,7 @@ private:
     void clearAll(const Screen& next, std::string& out);
     void scrollIfWorth(const Screen& next, int rowEnd, std::string& out);
     int rowGain(const Screen& next, int y, int shift);
-    void addColumnGains(const Screen& next, int y, int shift, int* column);
+    void addColumnGains(const Screen& next, int y, int* column);
     void setRegion(int top, int bottom, std::string& out);
     int erasableRun(const Screen& next, int x, int y, int end);
     void writeRow(const Screen& next, int y, int rowEnd, std::string& out);
