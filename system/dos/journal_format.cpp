@@ -1,6 +1,7 @@
 #include "journal_format.h"
 
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -38,6 +39,15 @@ void Put(std::vector<uint8_t>& out, uint64_t value, int bytes) {
 }
 
 uint64_t Get(const uint8_t* at, int bytes) { return GetLittleEndian(at, bytes); }
+
+// Four bytes as one load where the machine is little-endian, as the CRC's
+// inner loop wants.
+inline uint32_t LoadLittleEndian32(const uint8_t* at) {
+    uint32_t value;
+    memcpy(&value, at, 4);
+    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap32(value);
+    return value;
+}
 
 void PutCrc(std::vector<uint8_t>& out, size_t from) {
     Put(out, Crc32(out.data() + from, out.size() - from), 4);
@@ -176,8 +186,8 @@ uint32_t Crc32(const uint8_t* data, size_t size, uint32_t previous) {
     uint32_t crc = ~previous;
     size_t i = 0;
     for (; i + 8 <= size; i += 8) {
-        const uint32_t low = crc ^ static_cast<uint32_t>(Get(data + i, 4));
-        const uint32_t high = static_cast<uint32_t>(Get(data + i + 4, 4));
+        const uint32_t low = crc ^ LoadLittleEndian32(data + i);
+        const uint32_t high = LoadLittleEndian32(data + i + 4);
         crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
               t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
     }
