@@ -256,7 +256,29 @@ bool ReserveRecord(int fd, const Record& record, int dataFd) {
     return reservation.finish() && !pieces.damaged();
 }
 
-DataFileWriter::DataFileWriter(int fd) : fd_(fd), buffer_(kDataBuffer) {}
+DataFileWriter::DataFileWriter(int fd, std::function<int()> moveTo)
+    : fd_(fd), moveTo_(std::move(moveTo)), buffer_(kDataBuffer) {}
+
+bool DataFileWriter::moveOn() {
+    const int to = moved_ || !moveTo_ ? -1 : moveTo_();
+    if (to < 0) return false;
+    std::vector<uint8_t> piece(kPieceBytes);
+    for (uint64_t at = 0; at < length_; at += piece.size()) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(piece.size(), length_ - at));
+        if (!ReadRange(fd_, at, piece.data(), n) || !WriteExactly(to, piece.data(), n, at)) return false;
+    }
+    fd_ = to;
+    moved_ = true;
+    return true;
+}
+
+bool DataFileWriter::writeBuffer() {
+    failed_ = failed_ || !(WriteExactly(fd_, buffer_.data(), used_, length_) ||
+                           (moveOn() && WriteExactly(fd_, buffer_.data(), used_, length_)));
+    length_ += used_;
+    used_ = 0;
+    return !failed_;
+}
 
 bool DataFileWriter::put(const void* bytes, size_t count) {
     const uint8_t* in = static_cast<const uint8_t*>(bytes);
@@ -267,20 +289,14 @@ bool DataFileWriter::put(const void* bytes, size_t count) {
         used_ += n;
         in += n;
         count -= n;
-        if (used_ == buffer_.size()) {
-            failed_ = !WriteExactly(fd_, buffer_.data(), used_, length_);
-            length_ += used_;
-            used_ = 0;
-        }
+        if (used_ == buffer_.size()) writeBuffer();
     }
     return !failed_;
 }
 
 bool DataFileWriter::finish() {
-    if (!failed_ && used_ > 0) failed_ = !WriteExactly(fd_, buffer_.data(), used_, length_);
-    length_ += used_;
-    used_ = 0;
-    return !failed_ && FlushData(fd_);
+    if (!failed_ && used_ > 0) writeBuffer();
+    return !failed_ && (moved_ || FlushData(fd_) || moveOn());
 }
 
 }  // namespace qsys::dos::journal

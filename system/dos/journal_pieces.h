@@ -109,18 +109,27 @@ struct DataFd {
 };
 
 // Writes a record's data file: its bytes go through a buffer, with their
-// CRC-32 and length kept.
+// CRC-32 and length kept.  A write that fails (a full state directory)
+// asks moveTo, when given, for another file: the bytes written so far are
+// copied there, and the writing goes on in it, unflushed (it serves this
+// process alone).  -1 from moveTo gives up.
 class DataFileWriter {
 public:
-    explicit DataFileWriter(int fd);
+    explicit DataFileWriter(int fd, std::function<int()> moveTo = nullptr);
     bool put(const void* bytes, size_t count);
     // Writes what is left and flushes the file.
     bool finish();
     uint64_t length() const { return length_; }
     uint32_t crc() const { return crc_; }
+    int fd() const { return fd_; }
 
 private:
+    bool writeBuffer();
+    bool moveOn();
+
     int fd_;
+    std::function<int()> moveTo_;
+    bool moved_ = false;
     std::vector<uint8_t> buffer_;
     size_t used_ = 0;
     uint64_t length_ = 0;

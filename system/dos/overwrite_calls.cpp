@@ -226,13 +226,14 @@ int OverwriteRunsInJournal(int fd, DosNextRun next, void* source, uint64_t bytes
 }
 
 // Where the bytes before of a large overwrite go: the data file of its
-// record, or, when the journal cannot be used, a file of this process alone
-// that goes with it.  The data file goes too unless its record needs it.
+// record, or, when the journal cannot be used (or the data file cannot be
+// written), a file of this process alone that goes with it.  The data file
+// goes too unless its record needs it.
 struct DataAside {
     const journal::StateDirectory* directory = nullptr;
-    std::string name;   // in the state directory; "" for the file of this process
+    std::string name;   // of the data file, in the state directory
+    int dataFd = -1;
     FILE* temporary = nullptr;
-    int fd = -1;
     bool keep = false;
 
     DataAside(journal::JournalLock& lock, uint32_t sequence, const journal::FileIdentity& file) {
@@ -241,20 +242,26 @@ struct DataAside {
             name = journal::DataFileName(journal::BaseName(file), sequence);
             directory->removeFile(name);   // one a crash left without its record
             std::string problem;
-            fd = directory->openFile(name, O_RDWR | O_CREAT | O_EXCL, problem);
-            if (fd < 0) {
+            dataFd = directory->openFile(name, O_RDWR | O_CREAT | O_EXCL, problem);
+            if (dataFd < 0) {
                 g_problem = problem;
                 name.clear();
             }
         }
-        if (fd >= 0) return;
-        temporary = tmpfile();
-        fd = temporary ? fileno(temporary) : -1;
+        if (dataFd < 0) moveToTemporary();
     }
     ~DataAside() {
         if (temporary) fclose(temporary);
-        else if (fd >= 0) close(fd);
+        if (dataFd >= 0) close(dataFd);
         if (!keep && !name.empty()) directory->removeFile(name);
+    }
+    // The file in use.
+    int fd() const { return temporary ? fileno(temporary) : dataFd; }
+    bool journalable() const { return !temporary && dataFd >= 0; }
+    int moveToTemporary() {
+        if (dataFd >= 0) g_problem = directory->path() + "/" + name + " could not be written";
+        temporary = tmpfile();
+        return temporary ? fileno(temporary) : -1;
     }
 };
 
@@ -271,9 +278,10 @@ int OverwriteRunsThroughDataFile(int fd, const std::string& path, DosNextRun nex
     record.savedAt = time(nullptr);
     record.inDataFile = true;
     record.sequence = lock.held() ? lock.nextSequence() : 0;
+    g_problem = lock.problem();
     DataAside aside(lock, record.sequence, file);
-    if (aside.fd < 0) return DOS_OVERWRITE_FAILED;
-    journal::DataFileWriter writer(aside.fd);
+    if (aside.fd() < 0) return DOS_OVERWRITE_FAILED;
+    journal::DataFileWriter writer(aside.fd(), [&aside] { return aside.moveToTemporary(); });
     journal::Reservation reservation(fd);
     std::vector<uint8_t> before(journal::kPieceBytes), after(journal::kPieceBytes), pattern, keep;
     const int64_t total = static_cast<int64_t>(2 * bytes);
@@ -338,15 +346,15 @@ int OverwriteRunsThroughDataFile(int fd, const std::string& path, DosNextRun nex
     data.crc = writer.crc();
 
     // The data file's name reaches the disk with it, then the record.
-    bool journaled = !aside.name.empty() && fsync(aside.directory->fd()) == 0 && lock.append(record);
-    g_problem = lock.problem();
+    bool journaled = aside.journalable() && fsync(aside.directory->fd()) == 0 && lock.append(record);
+    if (aside.journalable()) g_problem = lock.problem();
     aside.keep = journaled;   // settling the record removes it
     if (!StillTheFileNamed(fd, path, file.length, 0, 0)) {
         if (journaled) lock.mark(record.sequence, journal::State::Undone);
         return DOS_OVERWRITE_FAILED;
     }
     if (beforeFileWrites) beforeFileWrites();
-    return WriteFromRecord(fd, lock, record, aside.fd, journaled, progress, context, int64_t(bytes), total);
+    return WriteFromRecord(fd, lock, record, aside.fd(), journaled, progress, context, int64_t(bytes), total);
 }
 
 }  // namespace

@@ -232,6 +232,19 @@ TEST_F(LargeOverwriteRuns, AStopOrAFailedWriteIsRolledBackFromTheRecord) {
     }
 }
 
+// A state directory that fills up while the data file is written: the
+// save goes on without undo, as any save whose journal cannot be kept.
+TEST_F(LargeOverwriteRuns, AFullStateDirectoryStillSavesWithoutUndo) {
+    qsys::dos::ioFault = [](bool isFlush) { return !isFlush && ++writesSince == 2 ? ENOSPC : 0; };
+    EXPECT_EQ(Overwrite(), DOS_OVERWRITE_DONE_UNJOURNALED);
+    qsys::dos::ioFault = nullptr;
+    EXPECT_NE(std::string(dos_journal_problem()).find("could not be written"), std::string::npos)
+        << dos_journal_problem();
+    EXPECT_EQ(qtest::ReadHostFile(path), Filled());
+    EXPECT_TRUE(Records().empty());
+    EXPECT_TRUE(DataFiles().empty());
+}
+
 // A process killed in the middle: the next opening judges what it left.
 TEST_F(LargeOverwriteRuns, ACrashIsJudgedByTheNextOpening) {
     struct Case {
