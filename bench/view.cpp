@@ -88,10 +88,13 @@ void EditKeys(const std::string& file) {
     term.start({QUILLON_BINARY, file});
     term.waitForText(kLastRowOffset);
     term.settle(150);
-    term.write("\x1b[21~");   // F10, then the mode item, the fourth on the bar
+    term.f10();   // then the mode item, the fifth on the bar
     term.settle(150);
-    term.write("\x1b[C\x1b[C\x1b[C\r");
-    term.waitForText("0x0  0");
+    term.write("\x1b[C\x1b[C\x1b[C\x1b[C\r");
+    if (!term.waitForText("0x0  0")) {
+        std::printf("bytes written in edit mode at 100x40: edit mode not reached, nothing measured\n");
+        return;
+    }
     uint64_t right = BytesForKey(term, "\x1b[C");
     uint64_t down = BytesForKey(term, "\x1b[B");
     uint64_t end = BytesForKey(term, "\x1b[F");
