@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "document/status_text.h"
+#include "document/window_buffer.h"
 #include "edit/cursor_keys.h"
 #include "edit/edit_mode.h"
 #include "search/search_dialog.h"
@@ -174,6 +175,18 @@ int NextMatchRun(void*, DosOverwriteRun* run) {
 
 // After the dialog has gone: the question, and the runs as one change.
 void WriteReplaceAll() {
+    // Beyond the window its edits are saved or dropped first; dropped, the
+    // matches counted over them are counted again.
+    if (editor.modified && !WindowCovers(counted.first, counted.last)) {
+        CommitWindow();
+        counted = {0, 0, -1, -1};
+        const bool scanned = ScanShownMatches(allPattern, 0, CountMatches, ShowScanning);
+        UpdateTitle();
+        if (!scanned || counted.matches == 0) {
+            SayInStatusRow(scanned ? "Not found" : "Search aborted");
+            return;
+        }
+    }
     batchCount = batchNext = 0;
     scanFrom = 0;
     const ManyRuns change = {NextMatchRun, nullptr, counted.matches * allPattern.length, counted.places,

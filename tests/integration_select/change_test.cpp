@@ -268,6 +268,27 @@ TEST_F(Change, ReplaceAllOfAnyNumberOfMatchesIsOneQuestionAndOneUndo) {
     EXPECT_EQ(ReadHost("a.bin"), original);
 }
 
+// Edits dropped at the save question before a Replace All beyond the
+// window: the matches they made are not replaced, nor counted.
+TEST_F(Change, ReplaceAllCountsAgainAfterTheEditsAreDropped) {
+    std::vector<uint8_t> original(600000, '.');
+    std::memcpy(original.data() + 100, "XY", 2);
+    std::memcpy(original.data() + 500000, "XY", 2);
+    Start({MakeFile("a.bin", original)});
+    ToggleMode();
+    Type("5859");   // a third match, at 0, not yet saved
+    ReplaceTextFields("XY", "ab");
+    Alt('A');
+    ASSERT_TRUE(OnScreen("Do you want to save the changes?")) << ScreenText();
+    Key(VK_ESCAPE);
+    ASSERT_TRUE(OnScreen("Write 4 bytes in 2 places?")) << ScreenText();
+    Enter();
+    std::vector<uint8_t> replaced = original;
+    std::memcpy(replaced.data() + 100, "ab", 2);
+    std::memcpy(replaced.data() + 500000, "ab", 2);
+    EXPECT_EQ(ReadHost("a.bin"), replaced);
+}
+
 TEST_F(Change, EscStopsTheScanOfReplaceAll) {
     Start({MakeFile("a.bin", Pattern(64 << 20))});
     ToggleMode();
