@@ -239,7 +239,10 @@ int main() {
     row("Esc at 75 % of a 1 GiB fill, to Stopped", "ms",
         [&](const std::string& p) { return FillStopMs(p, gib, 75); });
 
+    // Read once first: the first reader of a file just made pays for what
+    // the later ones find ready, and the two builds must meet the same.
     const std::string marked = bench::MakeFile("select_replace", gib, "QUILLONMARK");
+    bench::WarmPageCache(marked);
     auto replaceMBs = [&](const std::string& p, const std::string& file, bool hex, const char* find,
                           const char* replacement, ReplaceTo to) {
         const double ms = ReplaceAllMs(p, file, hex, find, replacement, to);
@@ -250,13 +253,16 @@ int main() {
     });
     row("Replace All, 1 GiB, 1 match: to Replaced", "MB/s", [&](const std::string& p) {
         const std::string fresh = bench::MakeFile("select_replaced", gib, "QUILLONMARK");
+        bench::WarmPageCache(fresh);
         return replaceMBs(p, fresh, false, "QUILLONMARK", "quillonmark", ReplaceTo::Replaced);
     });
     row("Esc 10 ms into that scan, to Search aborted", "ms", [&](const std::string& p) {
         return ReplaceAllMs(p, marked, false, "QUILLONMARK", "quillonmark", ReplaceTo::Stop);
     });
     row("Replace All of every zero of 1 GiB: to Replaced", "MB/s", [&](const std::string& p) {
-        return replaceMBs(p, bench::MakeFile("select_zeros", gib), true, "00", "5a", ReplaceTo::Replaced);
+        const std::string zeros = bench::MakeFile("select_zeros", gib);
+        bench::WarmPageCache(zeros);
+        return replaceMBs(p, zeros, true, "00", "5a", ReplaceTo::Replaced);
     });
     std::filesystem::remove_all(StateHome());
     return 0;
