@@ -3,6 +3,8 @@
 // table's end takes the nearest one in it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "display/display.h"
@@ -41,13 +43,22 @@ TEST(CellColors, AreTheSameNumbersInEveryThread) {
     EXPECT_EQ(seen, 0x13579Bu);
 }
 
+// The table is the process's own, and other tests in this one draw colours
+// of their own: the filling is watched in a process started afresh.
 TEST(CellColors, PastTheTableTakeTheNearestColourInIt) {
-    const CellColor early = 0x000102u;
-    for (uint32_t rgb = 2; rgb < 2 + kMaxCellColors; ++rgb) (void)CellColor(rgb << 8);
-    EXPECT_EQ(early, 0x000102u);
-    EXPECT_EQ(CellColor(0x000102u), 0x000102u);   // named before the table filled
-    EXPECT_EQ(CellColor(0xFEFFFFu), 0xFFFFFFu);   // white is nearest
-    EXPECT_EQ(CellColor(0x000001u), 0x000000u);   // black is nearest
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto fillAndLook = [] {
+        const CellColor early = 0x000102u;
+        for (uint32_t rgb = 2; rgb < 2 + kMaxCellColors; ++rgb) (void)CellColor(rgb << 8);
+        const char* wrong = early != 0x000102u                  ? "a colour named early changed"
+                            : CellColor(0x000102u) != 0x000102u ? "a colour named early is not kept"
+                            : CellColor(0xFEFFFFu) != 0xFFFFFFu ? "a colour past the table is not white"
+                            : CellColor(0x000001u) != 0x000000u ? "a colour past the table is not black"
+                                                                : nullptr;
+        if (wrong) std::fprintf(stderr, "%s\n", wrong);
+        std::exit(wrong ? 1 : 0);
+    };
+    EXPECT_EXIT(fillAndLook(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
