@@ -119,20 +119,28 @@ void HeadlessDriver::pushText(const std::string& utf8) {
     }
 }
 
-void HeadlessDriver::pushClick(int x, int y, int button) {
-    InputEvent e;
-    e.type = InputEvent::Type::MouseDown;
-    e.button = button;
-    e.x = x;
-    e.y = y;
-    push(e);
-    e.type = InputEvent::Type::MouseUp;
-    push(e);
+// A click's down and up arrive together: a program that takes the press
+// before the release is queued would, under the automatic clock, see the
+// button held for as long as it waits, and repeat what a held button
+// repeats (and a double click's second press could come too late).
+static std::vector<InputEvent> ClickEvents(int x, int y, int button) {
+    InputEvent down;
+    down.type = InputEvent::Type::MouseDown;
+    down.button = button;
+    down.x = x;
+    down.y = y;
+    InputEvent up = down;
+    up.type = InputEvent::Type::MouseUp;
+    return {down, up};
 }
 
+void HeadlessDriver::pushClick(int x, int y, int button) { pushAll(ClickEvents(x, y, button)); }
+
 void HeadlessDriver::pushDoubleClick(int x, int y) {
-    pushClick(x, y);
-    pushClick(x, y);
+    const std::vector<InputEvent> click = ClickEvents(x, y, 0);
+    std::vector<InputEvent> events = click;
+    events.insert(events.end(), click.begin(), click.end());
+    pushAll(events);
 }
 
 void HeadlessDriver::pushResize(int width, int height) {
