@@ -134,15 +134,16 @@ double FillMBs(const std::string& program, int64_t size) {
     return ms > 0 ? static_cast<double>(size) / 1e3 / ms : -1;
 }
 
-// Until the caption shows at least `percent` % done; false when the
-// operation ended first.
+// Until the caption shows the write at least `percent` % done; false when
+// it ended first.
 bool WaitForPercent(qtest::PtyTerminal& term, int percent) {
     const auto start = Clock::now();
     while (Since(start) < 600000) {
         term.pump(2);
+        // "Writing ... N %": the caption's own percentage is the cursor's.
         const std::string caption = term.rowText(0);
-        const size_t sign = caption.find(" %");
-        if (sign != std::string::npos && sign >= 3 && atoi(caption.substr(sign - 3, 3).c_str()) >= percent) return true;
+        const size_t writing = caption.find("Writing ... ");
+        if (writing != std::string::npos && atoi(caption.c_str() + writing + 12) >= percent) return true;
         if (term.screenText().find("Saved") != std::string::npos) return false;
     }
     return false;
