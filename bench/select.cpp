@@ -18,8 +18,8 @@
 //   matches are one run): MB/s from the button through OK to "Replaced".
 // The fills and replaces run in a state directory of the benchmark's own,
 // emptied before and after.  With QUILLON_BEFORE naming another build of
-// Quillon, each of them runs on that one too, interleaved, with the ratio
-// of the two.
+// Quillon, each of them runs on that one too, interleaved twice, with the
+// ratio of the two means.
 #include <termios.h>
 #include <unistd.h>
 
@@ -225,8 +225,15 @@ int main() {
     if (before && access(before, X_OK) == 0) programs.push_back(before);
     std::filesystem::remove_all(StateHome());
     auto row = [&](const char* what, const char* unit, const std::function<double(const std::string&)>& measure) {
+        // With two builds, in the order now, before, before, now: the one
+        // measured second runs faster (the first one's writes still reach
+        // the disk), and this way each is first once.
         std::vector<double> figures;
         for (const std::string& program : programs) figures.push_back(measure(program));
+        if (programs.size() > 1) {
+            figures[1] = (figures[1] + measure(programs[1])) / 2;
+            figures[0] = (figures[0] + measure(programs[0])) / 2;
+        }
         printf("%-44s %8.1f %s", what, figures[0], unit);
         if (figures.size() > 1)
             printf("   before %8.1f %s, now / before %.2f", figures[1], unit, figures[1] > 0 ? figures[0] / figures[1] : 0);
