@@ -29,8 +29,25 @@ void StoreInWindow(const DosOverwriteRun& run) {
 }
 
 // Between pieces of the write: the title shows how far it got, and Esc
-// stops it.
-int ShowWriting(void*, int64_t done, int64_t total) { return ShowProgress("Writing", done, total) ? 0 : 1; }
+// stops it.  Once stopped (or when a write failed, and the count runs
+// back), the title shows the bytes going back.
+struct WriteShown {
+    bool puttingBack = false;
+    int64_t last = 0;
+};
+
+int ShowWriting(void* context, int64_t done, int64_t total) {
+    WriteShown& shown = *static_cast<WriteShown*>(context);
+    shown.puttingBack = shown.puttingBack || done < shown.last;
+    shown.last = done;
+    if (shown.puttingBack) {
+        ShowProgressTitle("Putting back", done, total);
+        return 1;
+    }
+    if (ShowProgress("Writing", done, total)) return 0;
+    shown.puttingBack = true;
+    return 1;
+}
 
 }  // namespace
 
@@ -51,8 +68,9 @@ bool ChangeManyBytesFrom(const ManyRuns& change) {
     snprintf(question, sizeof question, "Write %s %s in %s %s?", written, change.bytes == 1 ? "byte" : "bytes",
              places, change.places == 1 ? "place" : "places");
     if (MessageBox(editor.mainWindow, question, "Confirmation", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return false;
+    WriteShown shown;
     const int result = dos_overwrite_run_source(editor.fileHandle, change.next, change.source, change.bytes,
-                                                editor.fileSize, ShowWriting, nullptr);
+                                                editor.fileSize, ShowWriting, &shown);
     UpdateTitle();
     editor.loadedKept = 0;
     LoadWindowAt(editor.windowBase);   // nothing pending: the window shows the file again

@@ -198,7 +198,8 @@ bool RecordPieces::next(Piece& piece) {
 }
 
 WriteOutcome WritePieces(int fd, const Record& record, int dataFd, bool forward,
-                         const std::function<bool(uint64_t done)>& stop, bool& stopped, bool putBack) {
+                         const std::function<bool(uint64_t done)>& stop, bool& stopped, bool putBack,
+                         const std::function<void(uint64_t left)>& puttingBack) {
     stopped = false;
     RecordPieces pieces(record, dataFd);
     Piece p;
@@ -222,9 +223,18 @@ WriteOutcome WritePieces(int fd, const Record& record, int dataFd, bool forward,
     // have been written in part.
     RecordPieces again(record, dataFd);
     bool restored = true;
-    for (size_t k = 0; k < written && again.next(p); ++k)
+    uint64_t left = done;
+    sinceAsked = 0;
+    for (size_t k = 0; k < written && again.next(p); ++k) {
         restored = WriteDiffering(fd, p.offset, forward ? p.after : p.before, forward ? p.before : p.after, p.count) &&
                    restored;
+        left -= std::min(left, p.count);
+        sinceAsked += p.count;
+        if (puttingBack && (sinceAsked >= kPieceBytes || left == 0)) {
+            sinceAsked = 0;
+            puttingBack(left);
+        }
+    }
     restored = FlushData(fd) && restored && !again.damaged();
     return restored ? WriteOutcome::RolledBack : WriteOutcome::Damaged;
 }

@@ -76,9 +76,12 @@ private:
 // asked now and then with the bytes written so far: a true answer, or a
 // failed write, puts the other side back over every piece written and
 // gives RolledBack (Damaged when that fails), with stopped set on a stop.
-// Without putBack a failure leaves what was written (Damaged).
+// Without putBack a failure leaves what was written (Damaged).  While the
+// other side goes back, puttingBack is told now and then the bytes still
+// to put back, down to 0.
 WriteOutcome WritePieces(int fd, const Record& record, int dataFd, bool forward,
-                         const std::function<bool(uint64_t done)>& stop, bool& stopped, bool putBack = true);
+                         const std::function<bool(uint64_t done)>& stop, bool& stopped, bool putBack = true,
+                         const std::function<void(uint64_t left)>& puttingBack = nullptr);
 
 // Reserves the blocks of ranges given in file order (see ReserveRange),
 // those less than 64 KiB apart at once: a Replace All of many small

@@ -175,9 +175,9 @@ bool RunFits(const DosOverwriteRun& run, uint64_t from, uint64_t length) {
 int WriteFromRecord(int fd, journal::JournalLock& lock, const journal::Record& record, int dataFd, bool journaled,
                     DosOverwriteProgress progress, void* context, int64_t already, int64_t total) {
     bool stopped = false;
-    const WriteOutcome outcome = journal::WritePieces(
-        fd, record, dataFd, true,
-        [&](uint64_t done) { return progress && progress(context, already + int64_t(done), total) != 0; }, stopped);
+    auto tell = [&](uint64_t done) { return progress && progress(context, already + int64_t(done), total) != 0; };
+    const WriteOutcome outcome =
+        journal::WritePieces(fd, record, dataFd, true, tell, stopped, true, [&](uint64_t left) { tell(left); });
     if (outcome == WriteOutcome::Written) {
         if (beforeCommitMark) beforeCommitMark();
         if (journaled) lock.mark(record.sequence, journal::State::Committed);

@@ -44,7 +44,9 @@ struct DosOverwriteRun {
 // Asked now and then with the bytes gone through so far (a large
 // overwrite reads its runs into the journal, then writes them: total
 // counts both): an answer other than 0 stops it, and everything it wrote
-// is put back (also when a write fails).
+// is put back (also when a write fails).  While that goes back, done runs
+// back down to where the writing began; the answers then count for
+// nothing.
 typedef int (*DosOverwriteProgress)(void* context, int64_t done, int64_t total);
 #define DOS_OVERWRITE_STOPPED 2          // stopped by the caller: the file is as it was
 int dos_overwrite_runs(int handle, const struct DosOverwriteRun* runs, unsigned runCount, int64_t expectedLength,

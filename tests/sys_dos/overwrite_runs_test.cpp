@@ -4,6 +4,8 @@
 // overwrites that never change the file's length or a byte outside a run.
 #include <qoverwrite.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <filesystem>
 
@@ -209,7 +211,13 @@ TEST_F(LargeOverwriteRuns, AreOneRecordThatOneUndoTakesBackByteForByte) {
 // A stop, or a failed write, once the file's writes have begun: every byte
 // is put back from the data file and the record is marked undone.
 TEST_F(LargeOverwriteRuns, AStopOrAFailedWriteIsRolledBackFromTheRecord) {
-    auto stopWhileWriting = [](void*, int64_t done, int64_t total) { return done > total / 2 + (3 << 20) ? 1 : 0; };
+    // Every count told, in order: once stopped, it runs back down to where
+    // the writing began, half of the total.
+    static std::vector<int64_t> told;
+    auto stopWhileWriting = [](void*, int64_t done, int64_t total) {
+        told.push_back(done);
+        return done > total / 2 + (3 << 20) ? 1 : 0;
+    };
     struct Case {
         const char* what;
         int expected;
@@ -229,6 +237,11 @@ TEST_F(LargeOverwriteRuns, AStopOrAFailedWriteIsRolledBackFromTheRecord) {
         EXPECT_EQ(records.back().state, qsys::dos::journal::State::Undone) << c.what;
         EXPECT_TRUE(DataFiles().empty()) << c.what;
         EXPECT_EQ(Undo(), 1) << c.what;
+        if (!stop) continue;
+        const auto top = std::max_element(told.begin(), told.end());
+        ASSERT_TRUE(top != told.end() && top + 1 != told.end()) << "the putting back is told of";
+        EXPECT_TRUE(std::is_sorted(top, told.end(), std::greater<int64_t>())) << "the count runs back";
+        EXPECT_EQ(told.back(), int64_t(runs[0].count) + runs[1].count) << "down to where the writing began";
     }
 }
 
