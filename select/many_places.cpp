@@ -41,7 +41,7 @@ int ShowWriting(void* context, int64_t done, int64_t total) {
     shown.puttingBack = shown.puttingBack || done < shown.last;
     shown.last = done;
     if (shown.puttingBack) {
-        ShowProgressTitle("Putting back", done, total);
+        ShowProgress("Putting back", done, total);   // the answer counts for nothing now
         return 1;
     }
     if (ShowProgress("Writing", done, total)) return 0;

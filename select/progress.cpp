@@ -3,14 +3,10 @@
 
 #include <cstdio>
 
-void ShowProgressTitle(const char* doing, int64_t done, int64_t total) {
+bool ShowProgress(const char* doing, int64_t done, int64_t total) {
     char title[64];
     snprintf(title, sizeof title, "Quillon     %s ... %2i %%", doing, static_cast<int>(done * 100 / (total ? total : 1)));
     SetWindowText(editor.mainWindow, title);
-}
-
-bool ShowProgress(const char* doing, int64_t done, int64_t total) {
-    ShowProgressTitle(doing, done, total);
     MSG msg;
     while (PeekMessage(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE))
         if (msg.wParam == VK_ESCAPE) return false;

@@ -6,5 +6,3 @@
 // Shows "Quillon     <doing> ... N %" in the caption; false when Esc has
 // been pressed since the last look (the operation is to stop).
 bool ShowProgress(const char* doing, int64_t done, int64_t total);
-// The caption alone, for a part that cannot be stopped.
-void ShowProgressTitle(const char* doing, int64_t done, int64_t total);
