@@ -9,8 +9,8 @@
 // - fills of 7 MiB and of 1 GiB, each one journaled save: MB/s from OK to
 //   "Saved" (target 200 MB/s); Esc 100 ms into a 1 GiB fill (while its
 //   old bytes go to the journal) and Esc once its caption shows 75 % (while
-//   the file is written) to "Stopped", every byte put back (target 50 ms
-//   for the stop);
+//   the file is written) to "Stopped", every byte put back, and to the
+//   caption's "Putting back" (target 50 ms for the stop);
 // - Replace All over 1 GiB with one match near its end: MB/s from the
 //   button to its question and from the button through OK to "Replaced" (target
 //   200 MB/s), and Esc 10 ms into the scan to "Search aborted" (target
@@ -149,16 +149,18 @@ bool WaitForPercent(qtest::PtyTerminal& term, int percent) {
     return false;
 }
 
-// Milliseconds from Esc to "Stopped", Esc sent 100 ms after OK, or once
-// the caption shows `percent` % done.
-double FillStopMs(const std::string& program, int64_t size, int percent) {
+// Milliseconds from Esc to `shown` ("Stopped", or the caption's "Putting
+// back" while the bytes written go back), Esc sent 100 ms after OK, or
+// once the caption shows `percent` % done.  The fill is left to stop.
+double FillStopMs(const std::string& program, int64_t size, int percent, const char* shown = "Stopped") {
     const std::string file = bench::MakeFile("select_filled", size);
     qtest::PtyTerminal term(100, 40);
     if (!StartEditing(term, program, file) || !AskToFill(term)) return -1;
     term.write("\r");
     if (percent == 0) term.pump(100);
     else if (!WaitForPercent(term, percent)) return -1;
-    return bench::MsUntil(term, "\x1b", "Stopped", 600000);
+    const double ms = bench::MsUntil(term, "\x1b", shown, 600000);
+    return term.waitForText("Stopped", 600000) ? ms : -1;
 }
 
 // How far a Replace All is timed: to its question, through OK to
@@ -246,6 +248,8 @@ int main() {
     row("Esc 100 ms into a 1 GiB fill, to Stopped", "ms", [&](const std::string& p) { return FillStopMs(p, gib, 0); });
     row("Esc at 75 % of a 1 GiB fill, to Stopped", "ms",
         [&](const std::string& p) { return FillStopMs(p, gib, 75); });
+    row("Esc at 75 % of a 1 GiB fill, to Putting back", "ms",
+        [&](const std::string& p) { return FillStopMs(p, gib, 75, "Putting back"); });
 
     // Read once first: the first reader of a file just made pays for what
     // the later ones find ready, and the two builds must meet the same.
