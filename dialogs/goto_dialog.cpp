@@ -76,11 +76,11 @@ void SwitchRadix(HWND dialog, int button) {
 }  // namespace
 
 // Hex and octal read plain digits; decimal reads an integer whose prefix
-// picks its base (0x hex, 0b binary, 0 octal).  False, with gotoValue left
+// picks its base (0x hex, 0b binary, 0 octal).  False, with *value left
 // as it was, when the digits do not fit 64 bits.  A negative number, or no
 // digit at all, gives 0; a value past the largest offset gives the largest.
-bool ParseGotoValue(uint16_t radix) {
-    const char* p = editor.gotoText;
+bool ParseOffsetText(const char* text, uint16_t radix, FileOffset* value) {
+    const char* p = text;
     while (IsBlank(*p)) ++p;
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
@@ -98,19 +98,24 @@ bool ParseGotoValue(uint16_t radix) {
         }
     }
 
-    uint64_t value = 0;
+    uint64_t digits = 0;
     for (int digit; (digit = DigitValue(*p, base)) >= 0; ++p)
-        if (__builtin_mul_overflow(value, base, &value) || __builtin_add_overflow(value, digit, &value))
+        if (__builtin_mul_overflow(digits, base, &digits) || __builtin_add_overflow(digits, digit, &digits))
             return false;
-    editor.gotoValue = negative ? 0 : value > INT64_MAX ? INT64_MAX : static_cast<FileOffset>(value);
+    *value = negative ? 0 : digits > INT64_MAX ? INT64_MAX : static_cast<FileOffset>(digits);
     return true;
 }
 
-void FormatGotoValue(uint16_t radix) {
-    // gotoValue is never negative, so it reads the same as signed or unsigned.
-    const long long value = editor.gotoValue;
+void FormatOffsetText(char* text, size_t capacity, uint16_t radix, FileOffset value) {
+    // An offset is never negative, so it reads the same as signed or unsigned.
     const char* format = radix == 0 ? "%llx" : radix == 2 ? "%llo" : "%lli";
-    snprintf(editor.gotoText, sizeof editor.gotoText, format, value);
+    snprintf(text, capacity, format, static_cast<long long>(value));
+}
+
+bool ParseGotoValue(uint16_t radix) { return ParseOffsetText(editor.gotoText, radix, &editor.gotoValue); }
+
+void FormatGotoValue(uint16_t radix) {
+    FormatOffsetText(editor.gotoText, sizeof editor.gotoText, radix, editor.gotoValue);
 }
 
 void GotoCommand(HWND window) {

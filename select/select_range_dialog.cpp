@@ -1,9 +1,6 @@
 // The Select range dialog: two fields, End or Length, and the radix.
 #include "select/select_range_dialog.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "dialogs/goto_dialog.h"
 #include "select/selection.h"
 
@@ -22,9 +19,8 @@ uint16_t radix = 0;
 bool byLength = false;
 
 void ShowValue(HWND dialog, int field, FileOffset value) {
-    const char* format = radix == 0 ? "%llx" : radix == 2 ? "%llo" : "%lli";
     char text[32];
-    snprintf(text, sizeof text, format, static_cast<long long>(value));
+    FormatOffsetText(text, sizeof text, radix, value);
     SetDlgItemText(dialog, field, text);
 }
 
@@ -32,7 +28,7 @@ bool ReadValue(HWND dialog, int field, FileOffset* value) {
     char text[sizeof editor.gotoText];
     GetDlgItemText(dialog, field, text, sizeof text);
     if (GetWindowTextLength(GetDlgItem(dialog, field)) < static_cast<int>(sizeof text) &&
-        ReadOffsetText(text, radix, value))
+        ParseOffsetText(text, radix, value))
         return true;
     MessageBox(dialog, "Error: The number does not fit in 64 bits", editor.versionCaption, MB_OK | MB_ICONHAND);
     SetFocus(GetDlgItem(dialog, field));
@@ -110,19 +106,6 @@ BOOL CALLBACK SelectRangeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
 }
 
 }  // namespace
-
-bool ReadOffsetText(const char* text, uint16_t radix, FileOffset* value) {
-    // Go to's parser works on its own fields; they are left as they were.
-    char keptText[sizeof editor.gotoText];
-    memcpy(keptText, editor.gotoText, sizeof keptText);
-    const FileOffset keptValue = editor.gotoValue;
-    snprintf(editor.gotoText, sizeof editor.gotoText, "%s", text);
-    const bool ok = ParseGotoValue(radix);
-    *value = editor.gotoValue;
-    memcpy(editor.gotoText, keptText, sizeof keptText);
-    editor.gotoValue = keptValue;
-    return ok;
-}
 
 const char* RangeFromFields(FileOffset start, FileOffset endOrLength, bool isLength, FileOffset size,
                             FileOffset* first, FileOffset* last) {

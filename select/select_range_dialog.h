@@ -6,9 +6,6 @@
 
 void SelectRangeCommand(HWND window);   // 405
 
-// Reads `text` as Go to reads an offset in the radix (0 hex, 1 decimal,
-// 2 octal); false when it does not fit 64 bits.
-bool ReadOffsetText(const char* text, uint16_t radix, FileOffset* value);
 // The range first..last that a start and an end (inclusive) or a length
 // give within a file of `size` bytes; an error text when there is none.
 const char* RangeFromFields(FileOffset start, FileOffset endOrLength, bool isLength, FileOffset size,
