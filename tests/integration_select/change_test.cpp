@@ -3,6 +3,10 @@
 // the file, and changes beyond the window under one question, written as
 // one save that one undo takes back, or stopped by Esc with the file as it
 // was.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "integration/session.h"
@@ -170,6 +174,48 @@ TEST_F(Change, AFillAcrossWindowsIsOneQuestionAndOneUndo) {
     EXPECT_EQ(editor.windowBuffer[0x3000 - editor.windowBase], 'a') << "the window shows the file";
     EXPECT_EQ(QuitAndUndo("a.bin"), 0);
     EXPECT_EQ(ReadHost("a.bin"), original);
+}
+
+// Another process cuts the file short or puts another in its place while
+// the question is up: the write after the answer sees it, says so and
+// writes nothing, neither to the file named nor to the one held open.
+TEST_F(Change, AFileChangedWhileTheQuestionIsUpIsNotWritten) {
+    // Run in a child of this many-threaded process: system calls only.
+    struct Change {
+        const char* what;
+        bool (*apply)(const char* path, const char* other);
+    };
+    const Change changes[] = {
+        {"cut short", [](const char* path, const char*) { return truncate(path, 50000) == 0; }},
+        {"replaced by a rename",
+         [](const char* path, const char* other) {
+             static const char kBytes[4096] = {0x5a};
+             const int fd = open(other, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+             const bool written = fd >= 0 && write(fd, kBytes, sizeof kBytes) == sizeof kBytes;
+             return close(fd) == 0 && written && rename(other, path) == 0;
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        Start({MakeFile("a.bin", Pattern(100000))});
+        ToggleMode();
+        editor.selectAnchor = 0x3000;
+        editor.selectEnd = 0x5000;
+        FillDialog("ab", false);
+        ASSERT_TRUE(OnScreen("Write 8,193 bytes in 1 place?")) << ScreenText();
+        const std::string path = Host("a.bin"), other = Host("a.new");
+        const pid_t child = fork();
+        if (child == 0) _exit(change.apply(path.c_str(), other.c_str()) ? 0 : 1);
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(status, 0);
+        const std::vector<uint8_t> changed = ReadHost("a.bin");
+        Enter();
+        EXPECT_TRUE(OnScreen("Write error")) << ScreenText();
+        EXPECT_EQ(ReadHost("a.bin"), changed) << "not a byte of the fill";
+        Enter();
+        Quit();
+    }
 }
 
 TEST_F(Change, AFillInsideTheWindowIsPendingEdits) {
