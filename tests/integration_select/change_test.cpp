@@ -218,6 +218,29 @@ TEST_F(Change, AFileChangedWhileTheQuestionIsUpIsNotWritten) {
     }
 }
 
+// An Enter typed on after the one that closed the Fill dialog came before
+// the question could be seen: it does not answer it.
+TEST_F(Change, AKeyTypedOnFromTheFillDialogDoesNotAnswerTheQuestion) {
+    const std::vector<uint8_t> original = Pattern(100000);
+    Start({MakeFile("a.bin", original)});
+    ToggleMode();
+    editor.selectAnchor = 0x3000;
+    editor.selectEnd = 0x5000;
+    Alt('E');
+    Type("f");
+    Alt('W');
+    Type("ab");
+    driver().pushKey(VK_RETURN, U'\r');
+    driver().setTypeAhead(true);   // the second arrives now, before the question is drawn
+    driver().pushKey(VK_RETURN, U'\r');
+    Idle();
+    driver().setTypeAhead(false);
+    EXPECT_TRUE(OnScreen("Write 8,193 bytes in 1 place?")) << ScreenText();
+    EXPECT_EQ(ReadHost("a.bin"), original);
+    Esc();
+    EXPECT_EQ(ReadHost("a.bin"), original);
+}
+
 TEST_F(Change, AFillInsideTheWindowIsPendingEdits) {
     Start({MakeFile("a.bin", Pattern(1000))});
     ToggleMode();
