@@ -4,6 +4,8 @@
 #include <qdraft.h>
 
 #include <filesystem>
+#include <initializer_list>
+#include <utility>
 
 #include "dos_fixture.h"
 #include "support/test_files.h"
@@ -19,17 +21,19 @@ protected:
         ASSERT_TRUE(qtest::WriteHostFile(Host("a.bin"), original));
     }
     int Open() { return dos_open("D:\\a.bin", DOS_OPEN_READWRITE); }
+    // Bytes typed over the file as it was written: each is put in the
+    // draft with the byte it replaces.
+    void Change(std::initializer_list<std::pair<int64_t, uint8_t>> bytes) {
+        for (auto [offset, value] : bytes) dos_draft_put(offset, value, original[offset]);
+    }
 };
 
 TEST_F(Draft, TheSignalTimeWriteHoldsTheLatestEdits) {
     int editing = Open();
     dos_draft_begin(editing);
-    dos_draft_put(10, 0xA0, original[10]);
-    dos_draft_put(11, 0xA1, original[11]);
+    Change({{10, 0xA0}, {11, 0xA1}});
     ASSERT_EQ(dos_draft_write(), 0);
-    dos_draft_put(11, original[11], original[11]);   // taken back
-    dos_draft_put(400, 0xB0, original[400]);
-    dos_draft_put(10, 0xA2, original[10]);           // typed over again
+    Change({{11, original[11]}, {400, 0xB0}, {10, 0xA2}});   // taken back, new, typed over again
     dos_draft_write_now();                           // as a signal handler would
     dos_close(editing);
     dos_draft_begin(-1);   // the run ends, its draft kept on disk
@@ -56,7 +60,7 @@ TEST_F(Draft, TheSignalTimeWriteHoldsTheLatestEdits) {
 TEST_F(Draft, ADraftAnotherRunKeepsIsNotOffered) {
     int editing = Open();
     dos_draft_begin(editing);
-    dos_draft_put(3, 0x33, original[3]);
+    Change({{3, 0x33}});
     ASSERT_EQ(dos_draft_write(), 0);
     int other = Open();   // a second run opens the same file meanwhile
     EXPECT_EQ(dos_draft_found(other, nullptr), 0);
@@ -72,9 +76,7 @@ TEST_F(Draft, ADraftAnotherRunKeepsIsNotOffered) {
 TEST_F(Draft, BytesASaveAlreadyWroteAreNotOfferedAgain) {
     int editing = Open();
     dos_draft_begin(editing);
-    dos_draft_put(10, 0xA0, original[10]);
-    dos_draft_put(11, 0xA1, original[11]);
-    dos_draft_put(400, 0xB0, original[400]);
+    Change({{10, 0xA0}, {11, 0xA1}, {400, 0xB0}});
     ASSERT_EQ(dos_draft_write(), 0);
     dos_close(editing);
     dos_draft_begin(-1);
@@ -103,7 +105,7 @@ TEST_F(Draft, BytesASaveAlreadyWroteAreNotOfferedAgain) {
 TEST_F(Draft, BytesChangedWhileAnotherRunKeepsTheDraftAreKept) {
     int first = Open();
     dos_draft_begin(first);
-    dos_draft_put(1, 0x11, original[1]);
+    Change({{1, 0x11}});
     ASSERT_EQ(dos_draft_write(), 0);
     dos_draft_begin(-1);   // that run's draft stays on disk
     std::string path;
@@ -118,11 +120,10 @@ TEST_F(Draft, BytesChangedWhileAnotherRunKeepsTheDraftAreKept) {
 
     int second = Open();
     dos_draft_begin(second);
-    dos_draft_put(10, 0xA0, original[10]);
-    dos_draft_put(11, 0xA1, original[11]);
+    Change({{10, 0xA0}, {11, 0xA1}});
     EXPECT_EQ(dos_draft_write(), 1) << "the first run keeps the draft: later";
     close(held);   // the first run ends
-    dos_draft_put(12, 0xA2, original[12]);
+    Change({{12, 0xA2}});
     ASSERT_EQ(dos_draft_write(), 0);
     dos_draft_begin(-1);
 
