@@ -164,6 +164,12 @@ protected:
         EXPECT_EQ(At(inside.x, inside.y).ch, U' ') << Name() << ": " << what << "\n" << Screen();
         EXPECT_NE(Ground(inside.x, inside.y), Ground(face.x, face.y)) << Name() << ": " << what << "\n" << Screen();
     }
+    // A field on its label's row, `column` cells from the label's start:
+    // it differs from the face just below the label.
+    void ExpectFieldAfter(const char* label, int column, const char* what) {
+        ui::Spot at = Where(label);
+        ExpectField({at.x + column, at.y}, {at.x + 2, at.y + 1}, what);
+    }
 
     Capabilities caps_{};
     static ui::TempDir* dir_;
@@ -174,8 +180,7 @@ protected:
 TEST_P(DialogLooks, SearchDialog) {
     ui_->Menu('s', 'f');
     // "Search for:" fits before its field: one row.
-    ui::Spot label = Where("Search for:");
-    ExpectField({label.x + 13, label.y}, {label.x + 2, label.y + 1}, "the search field");
+    ExpectFieldAfter("Search for:", 13, "the search field");
     ExpectPushButton("Find");
     ExpectPushButton("Cancel");
     ExpectPushButton("Find Next", true);   // greyed: nothing found yet
@@ -198,8 +203,7 @@ TEST_P(DialogLooks, SearchDialog) {
 
 TEST_P(DialogLooks, GoToDialog) {
     ui_->Menu('f', 'g');
-    ui::Spot label = Where("New position:");
-    ExpectField({label.x + 15, label.y}, {label.x + 2, label.y + 1}, "the offset field");
+    ExpectFieldAfter("New position:", 15, "the offset field");
     ExpectPushButton("Ok");
     ExpectPushButton("Cancel");
 }
