@@ -151,4 +151,10 @@ inline double CpuUs(pid_t pid) {
     return total;
 }
 
+// The middle value of a few samples (0 for none).
+inline double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 }  // namespace bench

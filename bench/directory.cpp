@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -60,18 +59,13 @@ std::string MakeDirectory() {
     return dir;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 struct Samples {
     std::vector<double> firstMs, peakKb;
 };
 
 void Row(const char* figure, const char* unit, const std::vector<double>& quillon,
          const std::vector<double>& hexedit) {
-    double q = Median(quillon), h = Median(hexedit);
+    double q = bench::Median(quillon), h = bench::Median(hexedit);
     std::printf("  %-40s %10.2f %-3s %10.2f %-3s  %5.2f\n", figure, q, unit, h, unit, h > 0 ? q / h : 0);
 }
 
@@ -148,7 +142,7 @@ int main(int argc, char** argv) {
         }
         std::printf("Open dialog listing them, %s (median of 3): shown after %.0f ms, peak resident %.0f KiB, "
                     "resident once closed %.0f KiB\n",
-                    program.c_str(), Median(listedMs), Median(peakKb), Median(afterKb));
+                    program.c_str(), bench::Median(listedMs), bench::Median(peakKb), bench::Median(afterKb));
     }
     return 0;
 }

@@ -7,7 +7,6 @@
 //   bench_large_directory [ENTRIES [PROGRAM]]
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,11 +63,6 @@ double TimeUntil(const std::string& program, const std::string& dir, const std::
     return ms;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,7 +87,7 @@ int main(int argc, char** argv) {
             inSmall.push_back(TimeUntil(program, small, m.args.empty() ? m.args : std::vector<std::string>{EntryName(0)},
                                         m.args.empty() ? EntryName(0) : std::string("(1 bytes)")));
         }
-        double a = Median(inLarge), b = Median(inSmall);
+        double a = bench::Median(inLarge), b = bench::Median(inSmall);
         std::printf("%-36s %7.0f ms (one entry: %5.0f ms, %+6.0f ms for the rest)\n", m.what, a, b, a - b);
     }
     return 0;

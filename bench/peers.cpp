@@ -4,7 +4,6 @@
 // per line down, and the time a hex search of a 256 MiB file (in the page
 // cache) takes to show the match near its end.  Prints Quillon / hexedit ratios (below 1: Quillon does
 // better).  `make bench-peers` installs hexedit first.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,18 +19,13 @@ namespace {
 constexpr const char* kHexedit = "/usr/bin/hexedit";
 constexpr const char* kHexer = "/usr/bin/hexer";
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 struct Samples {
     std::vector<double> firstSmall, firstLarge, firstHuge, peakHugeKb, peakKb, cpuPerDown, bytesPerDown, searchMs;
 };
 
 void Row(const char* figure, const char* unit, const std::vector<double>& quillon,
          const std::vector<double>& hexedit) {
-    double q = Median(quillon), h = Median(hexedit);
+    double q = bench::Median(quillon), h = bench::Median(hexedit);
     std::printf("  %-34s %10.1f %-3s %10.1f %-3s  %5.2f\n", figure, q, unit, h, unit, h > 0 ? q / h : 0);
 }
 
@@ -86,11 +80,11 @@ void LargeTerminal(const std::vector<std::string>& env) {
                 runs, downs);
     std::printf("  %-22s %10s %10s %10s  %8s %8s\n", "figure", "Quillon", "hexedit", "hexer", "/hexedit", "/hexer");
     auto row = [&](const char* figure, const char* unit, const std::vector<std::vector<double>>& values) {
-        double q = Median(values[0]), e = Median(values[1]), r = Median(values[2]);
+        double q = bench::Median(values[0]), e = bench::Median(values[1]), r = bench::Median(values[2]);
         std::printf("  %-22s %7.1f %-3s%7.1f %-3s%7.1f %-3s  %8.2f %8.2f\n", figure, q, unit, e, unit, r, unit,
                     e > 0 ? q / e : 0, r > 0 ? q / r : 0);
         if (values.size() < 4) return;
-        double b = Median(values[3]);
+        double b = bench::Median(values[3]);
         std::printf("  %-22s %7.1f %-3s (QUILLON_BEFORE; now / before %.2f)\n", "", b, unit, b > 0 ? q / b : 0);
     };
     row("CPU per line down", "us", cpu);
