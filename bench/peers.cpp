@@ -1,9 +1,12 @@
 // Quillon beside hexedit, measured the same way in one interleaved run on a
 // 100 x 40 pseudo-terminal (TERM=xterm-256color): first screen of a 1 KiB,
-// a 1 GiB and a sparse 1 TiB file, peak memory showing the larger two, CPU time and bytes
-// per line down, and the time a hex search of a 256 MiB file (in the page
-// cache) takes to show the match near its end.  Prints Quillon / hexedit ratios (below 1: Quillon does
-// better).  `make bench-peers` installs hexedit first.
+// a 1 GiB and a sparse 1 TiB file, peak memory showing the larger two, CPU
+// time and bytes per line down, and the time a hex search of a 256 MiB file
+// (in the page cache) takes to show the match near its end.  Prints
+// Quillon / hexedit ratios (below 1: Quillon does better).  Then, at
+// 300 x 100, CPU time per line down and peak memory beside hexedit and
+// hexer (and QUILLON_BEFORE's build).  `make bench-peers` installs the
+// peers first.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
