@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "bench_files.h"
+#include "edit_mode.h"
 #include "search_figures.h"
 
 namespace {
@@ -92,13 +93,27 @@ double PasteFloorMs() {
     return bench::MsUntil(term, HexPaste(), "reading taken", 10000);
 }
 
-void EnterEditMode(qtest::PtyTerminal& term) {
-    term.f10();
+// The 64 KiB hex paste: to its question, from OK to "Pasted", and the
+// same paste taken by a program that only reads it.
+void PasteFigures(const std::string& file) {
+    qtest::PtyTerminal term(100, 40);
+    term.start({QUILLON_BINARY, file}, {"XDG_STATE_HOME=" + bench::TempPath("select_state")});
+    if (!term.waitForText("Offset:") || !bench::EnterEditMode(term)) {
+        printf("64 KiB hex paste: edit mode not reached, nothing measured\n");
+        return;
+    }
+    const double askMs = bench::MsUntil(term, HexPaste(), "Write 65,536 bytes", 10000);
     term.settle();
-    for (int i = 0; i < 4; ++i) term.right();
-    term.enter();
-    term.waitForText("EDIT");
-    term.settle();
+    const double pasteMs = bench::MsUntil(term, "\r", "Pasted 65,536", 10000);
+    if (askMs < 0 || pasteMs < 0) {
+        printf("64 KiB hex paste: its question or \"Pasted 65,536\" did not come, nothing measured\n");
+        return;
+    }
+    printf("64 KiB hex paste to its question: %6.1f ms   (target 100 ms: %.2f of it)\n", askMs, askMs / 100);
+    printf("64 KiB hex paste, OK to shown:  %8.1f ms   (target 100 ms: %.2f of it)\n", pasteMs, pasteMs / 100);
+    const double floorMs = PasteFloorMs();
+    printf("the same paste, only read:      %8.1f ms   (the terminal's share: %.2f of the question's time)\n",
+           floorMs, floorMs / askMs);
 }
 
 // The state directory of the fills and replaces: in the benchmark's own
@@ -107,8 +122,7 @@ std::string StateHome() { return std::string(QUILLON_BENCH_DIR) + "/bench_select
 
 bool StartEditing(qtest::PtyTerminal& term, const std::string& program, const std::string& file) {
     if (!term.start({program, file}, {"XDG_STATE_HOME=" + StateHome()}) || !term.waitForText("Offset:")) return false;
-    EnterEditMode(term);
-    return true;
+    return bench::EnterEditMode(term);
 }
 
 // Selects the whole file and asks to fill it with 5a: true at the question.
@@ -205,22 +219,10 @@ int main() {
         return 1;
     }
     const double copyMs = CopyMs(small);
-    printf("copy of 1 MiB to OSC 52:        %8.1f ms   (target 100 ms: %.2f of it)\n", copyMs, copyMs / 100);
+    if (copyMs < 0) printf("copy of 1 MiB to OSC 52: no OSC 52 sequence came, nothing measured\n");
+    else printf("copy of 1 MiB to OSC 52:        %8.1f ms   (target 100 ms: %.2f of it)\n", copyMs, copyMs / 100);
 
-    {
-        qtest::PtyTerminal term(100, 40);
-        term.start({QUILLON_BINARY, small}, {"XDG_STATE_HOME=" + bench::TempPath("select_state")});
-        term.waitForText("Offset:");
-        EnterEditMode(term);
-        const double askMs = bench::MsUntil(term, HexPaste(), "Write 65,536 bytes", 10000);
-        term.settle();
-        const double pasteMs = bench::MsUntil(term, "\r", "Pasted 65,536", 10000);
-        printf("64 KiB hex paste to its question: %6.1f ms   (target 100 ms: %.2f of it)\n", askMs, askMs / 100);
-        printf("64 KiB hex paste, OK to shown:  %8.1f ms   (target 100 ms: %.2f of it)\n", pasteMs, pasteMs / 100);
-        const double floorMs = PasteFloorMs();
-        printf("the same paste, only read:      %8.1f ms   (the terminal's share: %.2f of the question's time)\n",
-               floorMs, floorMs / askMs);
-    }
+    PasteFigures(small);
 
     const char* before = std::getenv("QUILLON_BEFORE");
     std::vector<std::string> programs{QUILLON_BINARY};
@@ -230,11 +232,23 @@ int main() {
         // With two builds, in the order now, before, before, now: the one
         // measured second runs faster (the first one's writes still reach
         // the disk), and this way each is first once.
+        // A measure returns -1 when a screen it waits for did not come.
+        bool reached = true;
+        auto take = [&](const std::string& program) {
+            const double figure = measure(program);
+            reached = reached && figure >= 0;
+            return figure;
+        };
         std::vector<double> figures;
-        for (const std::string& program : programs) figures.push_back(measure(program));
+        for (const std::string& program : programs) figures.push_back(take(program));
         if (programs.size() > 1) {
-            figures[1] = (figures[1] + measure(programs[1])) / 2;
-            figures[0] = (figures[0] + measure(programs[0])) / 2;
+            figures[1] = (figures[1] + take(programs[1])) / 2;
+            figures[0] = (figures[0] + take(programs[0])) / 2;
+        }
+        if (!reached) {
+            printf("%-44s not measured: a screen it waits for did not come\n", what);
+            fflush(stdout);
+            return;
         }
         printf("%-44s %8.1f %s", what, figures[0], unit);
         if (figures.size() > 1)

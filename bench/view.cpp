@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench_files.h"
+#include "edit_mode.h"
 #include "support/pty_terminal.h"
 #include "view_figures.h"
 
@@ -88,10 +89,7 @@ void EditKeys(const std::string& file) {
     term.start({QUILLON_BINARY, file});
     term.waitForText(kLastRowOffset);
     term.settle(150);
-    term.f10();   // then the mode item, the fifth on the bar
-    term.settle(150);
-    term.write("\x1b[C\x1b[C\x1b[C\x1b[C\r");
-    if (!term.waitForText("0x0  0")) {
+    if (!bench::EnterEditMode(term)) {
         std::printf("bytes written in edit mode at 100x40: edit mode not reached, nothing measured\n");
         return;
     }
