@@ -26,6 +26,7 @@ struct StartFigures {
     double ms = 0;
     long long fileBytesRead = 0;
     long peakKb = 0;
+    bool shown = false;   // the last row came within 10 s
 };
 
 StartFigures StartOnce(const std::string& file) {
@@ -33,9 +34,10 @@ StartFigures StartOnce(const std::string& file) {
     qtest::PtyTerminal term(100, 40);
     auto start = Clock::now();
     if (!term.start({QUILLON_BINARY, file})) return figures;
-    while (term.screenText().find(kLastRowOffset) == std::string::npos) {
+    for (;;) {
+        figures.shown = term.screenText().find(kLastRowOffset) != std::string::npos;
+        if (figures.shown || Clock::now() - start > std::chrono::seconds(10)) break;
         term.pump(1);
-        if (Clock::now() - start > std::chrono::seconds(10)) break;
     }
     figures.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     term.settle(100);
@@ -111,7 +113,10 @@ void EditKeys(const std::string& file) {
 void LargeTerminalPeak() {
     const std::string file = bench::MakeFile("view_1m.bin", 1 << 20);
     qtest::PtyTerminal term(300, 100);
-    if (!term.start({QUILLON_BINARY, file})) return;
+    if (!term.start({QUILLON_BINARY, file}) || !term.waitForText("Offset:", 10000)) {
+        std::printf("peak resident at 300x100: no first screen, nothing measured\n");
+        return;
+    }
     bench::LastByteBeforeQuiet(term, 150);
     const long first = bench::ProcStatusKb(term.pid(), "VmHWM");
     std::string down = bench::DownKey(term);
@@ -155,12 +160,20 @@ int main() {
         for (Measured& m : files) {
             if (m.path.empty()) continue;
             m.last = StartOnce(m.path);
-            m.ms.push_back(m.last.ms);
+            if (m.last.shown) m.ms.push_back(m.last.ms);
         }
-    const Summary s = Summarise(files[0].ms);
     std::printf("first complete screen, 100x40 (%d runs, interleaved)\n", runs);
+    if (files[0].ms.size() < static_cast<size_t>(runs)) {
+        std::printf("  the 1 KiB file's last row did not come within 10 s in every run, nothing measured\n");
+        return 1;
+    }
+    const Summary s = Summarise(files[0].ms);
     for (const Measured& m : files) {
         if (m.path.empty()) continue;
+        if (m.ms.size() < static_cast<size_t>(runs)) {
+            std::printf("  %s file: its last row did not come within 10 s in every run, nothing measured\n", m.name);
+            continue;
+        }
         const Summary f = Summarise(m.ms);
         std::printf("  %s file: best %.2f ms, median %.2f ms (ratio of medians to 1 KiB %.2f); "
                     "peak resident %ld KiB (%.2f of 1 KiB's); bytes read %lld\n",
