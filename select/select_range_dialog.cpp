@@ -47,20 +47,24 @@ void Fill(HWND dialog) {
     ShowValue(dialog, kSecondField, byLength ? last - first + 1 : last);
 }
 
+// The radix and End/Length buttons as radix and byLength have them.
+void ShowChoices(HWND dialog) {
+    CheckRadioButton(dialog, kHexButton, kOctButton, kHexButton + radix);
+    CheckRadioButton(dialog, kEndButton, kLengthButton, byLength ? kLengthButton : kEndButton);
+}
+
 // A radix or End/Length button: the numbers typed are shown anew.
 void Switch(HWND dialog, uint16_t newRadix, bool newByLength) {
     FileOffset start, second;
     if (!ReadValue(dialog, kStartField, &start) || !ReadValue(dialog, kSecondField, &second)) {
-        CheckRadioButton(dialog, kHexButton, kOctButton, kHexButton + radix);
-        CheckRadioButton(dialog, kEndButton, kLengthButton, byLength ? kLengthButton : kEndButton);
+        ShowChoices(dialog);
         return;
     }
     if (newByLength != byLength) second = newByLength ? second - start + 1 : start + second - 1;
     if (second < 0) second = 0;
     radix = newRadix;
     byLength = newByLength;
-    CheckRadioButton(dialog, kHexButton, kOctButton, kHexButton + radix);
-    CheckRadioButton(dialog, kEndButton, kLengthButton, byLength ? kLengthButton : kEndButton);
+    ShowChoices(dialog);
     ShowValue(dialog, kStartField, start);
     ShowValue(dialog, kSecondField, second);
 }
@@ -80,8 +84,7 @@ void Select(HWND dialog) {
 BOOL CALLBACK SelectRangeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
-        CheckRadioButton(dialog, kHexButton, kOctButton, kHexButton + radix);
-        CheckRadioButton(dialog, kEndButton, kLengthButton, byLength ? kLengthButton : kEndButton);
+        ShowChoices(dialog);
         Fill(dialog);
         // Typing replaces the start shown.
         SendDlgItemMessage(dialog, kStartField, EM_SETSEL, 0, -1);
