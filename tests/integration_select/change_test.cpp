@@ -49,6 +49,13 @@ protected:
         Key(VK_TAB);
         Type(replacement);
     }
+    // a.bin with these bytes, open in edit mode, first to last selected.
+    void EditWithSelection(const std::vector<uint8_t>& bytes, FileOffset first, FileOffset last) {
+        Start({MakeFile("a.bin", bytes)});
+        ToggleMode();
+        editor.selectAnchor = first;
+        editor.selectEnd = last;
+    }
     void FillDialog(const std::string& text, bool hex) {
         Alt('E');
         Type("f");
@@ -161,10 +168,7 @@ TEST_F(Change, APastePastTheEndAsksWhetherThePartThatFitsGoes) {
 
 TEST_F(Change, AFillAcrossWindowsIsOneQuestionAndOneUndo) {
     const std::vector<uint8_t> original = Pattern(100000);
-    Start({MakeFile("a.bin", original)});
-    ToggleMode();
-    editor.selectAnchor = 0x3000;
-    editor.selectEnd = 0x5000;
+    EditWithSelection(original, 0x3000, 0x5000);
     FillDialog("ab", false);
     ASSERT_TRUE(OnScreen("Write 8,193 bytes in 1 place?")) << ScreenText();
     Enter();
@@ -197,10 +201,7 @@ TEST_F(Change, AFileChangedWhileTheQuestionIsUpIsNotWritten) {
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
-        Start({MakeFile("a.bin", Pattern(100000))});
-        ToggleMode();
-        editor.selectAnchor = 0x3000;
-        editor.selectEnd = 0x5000;
+        EditWithSelection(Pattern(100000), 0x3000, 0x5000);
         FillDialog("ab", false);
         ASSERT_TRUE(OnScreen("Write 8,193 bytes in 1 place?")) << ScreenText();
         const std::string path = Host("a.bin"), other = Host("a.new");
@@ -222,10 +223,7 @@ TEST_F(Change, AFileChangedWhileTheQuestionIsUpIsNotWritten) {
 // the question could be seen: it does not answer it.
 TEST_F(Change, AKeyTypedOnFromTheFillDialogDoesNotAnswerTheQuestion) {
     const std::vector<uint8_t> original = Pattern(100000);
-    Start({MakeFile("a.bin", original)});
-    ToggleMode();
-    editor.selectAnchor = 0x3000;
-    editor.selectEnd = 0x5000;
+    EditWithSelection(original, 0x3000, 0x5000);
     Alt('E');
     Type("f");
     Alt('W');
@@ -255,10 +253,7 @@ TEST_F(Change, AFillInsideTheWindowIsPendingEdits) {
 
 TEST_F(Change, EscStopsALargeFillAndTheFileIsAsItWas) {
     const std::vector<uint8_t> original = Pattern(7 << 20);
-    Start({MakeFile("a.bin", original)});
-    ToggleMode();
-    editor.selectAnchor = 0;
-    editor.selectEnd = (7 << 20) - 1;
+    EditWithSelection(original, 0, (7 << 20) - 1);
     FillDialog("00", true);
     ASSERT_TRUE(OnScreen("Write 7,340,032 bytes in 1 place?")) << ScreenText();
     using Driver = qsys::display::HeadlessDriver;
