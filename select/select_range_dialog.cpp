@@ -60,7 +60,12 @@ void Switch(HWND dialog, uint16_t newRadix, bool newByLength) {
         ShowChoices(dialog);
         return;
     }
-    if (newByLength != byLength) second = newByLength ? second - start + 1 : start + second - 1;
+    // Both numbers lie in 0..INT64_MAX: what does not fit stops at the largest.
+    if (newByLength != byLength) {
+        const bool overflowed = newByLength ? __builtin_add_overflow(second - start, 1, &second)
+                                            : __builtin_add_overflow(start, second - 1, &second);
+        if (overflowed) second = INT64_MAX;
+    }
     if (second < 0) second = 0;
     radix = newRadix;
     byLength = newByLength;

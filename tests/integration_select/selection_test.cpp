@@ -175,5 +175,29 @@ TEST_F(Selection, SelectRangeTakesAStartAndAnEndOrALength) {
     EXPECT_EQ(Selected(), std::make_pair(FileOffset{256}, FileOffset{69999}));
 }
 
+// The largest end shown as a length, and the largest length as an end:
+// each stops at the largest offset rather than running round.
+TEST_F(Selection, SelectRangeSwitchesTheLargestNumbersWithoutRunningRound) {
+    Start({MakeFile("a.bin", Pattern(70000))});
+    struct Case {
+        const char* start;
+        char otherButton;
+        FileOffset first;
+    };
+    for (const Case& c : {Case{"0", 'L', 0}, Case{"10", 'E', 0x10}}) {
+        SCOPED_TRACE(c.start);
+        Alt('E');
+        Type("r");
+        Type(c.start);
+        Key(VK_TAB);
+        Key(VK_TAB);
+        Type("7fffffffffffffff");
+        Alt(c.otherButton);
+        EXPECT_TRUE(OnScreen("7fffffffffffffff")) << ScreenText();
+        Enter();
+        EXPECT_EQ(Selected(), std::make_pair(c.first, FileOffset{69999})) << ScreenText();
+    }
+}
+
 }  // namespace
 }  // namespace quillon_test
