@@ -6,9 +6,6 @@
 #include <cstddef>
 #include <cstring>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "terminal_colors.h"
 #include "utf8.h"
@@ -30,10 +27,6 @@ constexpr int kMaxScrollShift = 64;
 // A pen is set before a scroll for the blanks it leaves when this many of
 // them want it: about what erasing them afterwards would cost.
 constexpr int kBlanksWorthAPen = 5;
-
-// Cell equality without branches: the scroll search and the diff compare
-// every cell of the screen, twice over.
-inline bool same(const Cell& a, const Cell& b) { return SameCell(a, b); }
 
 void appendNumber(std::string& out, int n) {
     char digits[12];
@@ -388,7 +381,7 @@ void FrameWriter::scrollIfWorth(const Screen& next, int rowEnd, std::string& out
             if (y >= rows.first && y <= rows.last) {
                 addColumnGains(next, y, column);
             } else {
-                for (int x = 0; x < w; ++x) column[x] -= same(next.at(x, y), shown_.at(x, y));
+                for (int x = 0; x < w; ++x) column[x] -= SameCell(next.at(x, y), shown_.at(x, y));
             }
         }
         for (int x = 0, even = 0; x < w; ++x) column[x] += even += evenGains_[static_cast<size_t>(x)];
@@ -496,9 +489,9 @@ int FrameWriter::rowGain(const Screen& next, int y, int shift) {
     };
     int sum = 0;
     if (alike) {
-        for (int x = c.left; x < c.right; ++x) sum += keep(x, 1 - same(want[x], stay[x]));
+        for (int x = c.left; x < c.right; ++x) sum += keep(x, 1 - SameCell(want[x], stay[x]));
     } else {
-        for (int x = c.left; x < c.right; ++x) sum += keep(x, same(want[x], moved[x]) - same(want[x], stay[x]));
+        for (int x = c.left; x < c.right; ++x) sum += keep(x, SameCell(want[x], moved[x]) - SameCell(want[x], stay[x]));
     }
     return sum;
 }
@@ -532,7 +525,7 @@ int FrameWriter::erasableRun(const Screen& next, int x, int y, int w) {
     const Cell& first = next.at(x, y);
     if (!features_.backColorErase || first.ch != U' ') return 0;
     int end = x + 1;
-    while (end < w && same(next.at(end, y), first)) ++end;
+    while (end < w && SameCell(next.at(end, y), first)) ++end;
     int run = end - x;
     int worth = end == next.width() ? 4 : 11;
     // Erasing shows the background alone: not for underlined or reversed blanks.
@@ -552,16 +545,16 @@ void FrameWriter::writeRow(const Screen& next, int y, int rowEnd, std::string& o
         return;
     int x = c.left;
     while (x < w) {
-        if (same(want[x], have[x])) {
+        if (SameCell(want[x], have[x])) {
             ++x;
             continue;
         }
         int end = x + 1;
         for (;;) {
-            while (end < w && !same(want[end], have[end])) ++end;
+            while (end < w && !SameCell(want[end], have[end])) ++end;
             int gap = end;
-            while (gap < w && gap - end < kMaxRewrittenGap && same(want[gap], have[gap])) ++gap;
-            if (gap >= w || gap == end || same(want[gap], have[gap])) break;
+            while (gap < w && gap - end < kMaxRewrittenGap && SameCell(want[gap], have[gap])) ++gap;
+            if (gap >= w || gap == end || SameCell(want[gap], have[gap])) break;
             bool samePen = true;
             for (int i = end; i < gap && samePen; ++i)
                 samePen = want[i].ch < 0x7F && penFor(want[i]) == penFor(want[end - 1]);
@@ -616,7 +609,7 @@ void FrameWriter::write(const Screen& next, const CursorState& cursor, std::stri
     scrollIfWorth(next, rowEnd, out);
     for (int y = 0; y < h; ++y) writeRow(next, y, rowEnd, out);
     for (int y = 0; rowEnd < w && y < h; ++y)
-        if (!same(next.at(w - 1, y), shown_.at(w - 1, y))) putCell(w - 1, y, next.at(w - 1, y), out);
+        if (!SameCell(next.at(w - 1, y), shown_.at(w - 1, y))) putCell(w - 1, y, next.at(w - 1, y), out);
     for (int y = 0; y < h; ++y) shownVersions_[static_cast<size_t>(y)] = next.rowChange(y).version;
     Screen::seal();   // a change to next from now on gives its row a new version
     shownHashes_.swap(nextHashes_);   // the terminal now shows next
