@@ -287,6 +287,24 @@ TEST(InputDecoder, PasteEndsAfterASecondWithoutInput) {
     }
 }
 
+// A paste read in two parts, split anywhere (its start or end marker, a
+// character's bytes, a CR LF), gives what it gives read at once.
+TEST(InputDecoder, PasteSplitAcrossReadsIsThePasteReadAtOnce) {
+    const std::string bytes = "x\x1b[200~a\r\n\xc3\xa9\r\rb\x1b[201~y";
+    const std::vector<InputEvent> whole = {key('X', 'x'), pasted('a'),  pasted('\n'), pasted(U'\u00e9'), pasted('\n'),
+                                           pasted('\n'),   pasted('b'), pasteEnd(),    key('Y', 'y')};
+    ASSERT_EQ(decode(bytes), whole);
+    for (size_t split = 1; split < bytes.size(); ++split) {
+        InputDecoder d(25);
+        d.feed(std::string_view(bytes).substr(0, split), 1000);
+        std::vector<InputEvent> events = drain(d);
+        d.feed(std::string_view(bytes).substr(split), 1010);
+        d.advance(2000);
+        for (const InputEvent& e : drain(d)) events.push_back(e);
+        EXPECT_EQ(events, whole) << "split at " << split;
+    }
+}
+
 // A report or key the terminal sent at once may be read in two parts, the
 // second after the Esc delay when the program was busy in between (painting
 // a dialog that has just opened): it must still be one event, or a click
