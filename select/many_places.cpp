@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "document/pending_draft.h"
 #include "document/status_text.h"
 #include "document/window_buffer.h"
 #include "edit/typed_bytes.h"
@@ -17,14 +18,16 @@ uint8_t ByteOfRun(const DosOverwriteRun& run, uint32_t i, uint8_t now) {
     return static_cast<uint8_t>((now & keep) | (run.pattern[p] & ~keep));
 }
 
+// As typed bytes: each one a keystroke for Backspace, and kept in the draft.
 void StoreInWindow(const DosOverwriteRun& run) {
     for (uint32_t i = 0; i < run.count; ++i) {
-        uint8_t& byte = editor.windowBuffer[run.offset + i - editor.windowBase];
-        const uint8_t value = ByteOfRun(run, i, byte);
-        if (value == byte) continue;
+        const uint16_t index = static_cast<uint16_t>(run.offset + i - editor.windowBase);
+        const uint8_t value = ByteOfRun(run, i, editor.windowBuffer[index]);
+        if (value == editor.windowBuffer[index]) continue;
         RememberTypedByte(run.offset + i, false);
-        byte = value;
+        editor.windowBuffer[index] = value;
         editor.modified = 1;
+        NoteChangedByte(index);
     }
 }
 

@@ -239,6 +239,29 @@ TEST_F(Change, AKeyTypedOnFromTheFillDialogDoesNotAnswerTheQuestion) {
     EXPECT_EQ(ReadHost("a.bin"), original);
 }
 
+// Bytes pasted as pending edits are kept as typed ones are: a run that
+// dies before saving them offers them back at the next opening.
+TEST_F(Change, APastedPendingEditIsKeptWhenTheRunDies) {
+    const std::string name = MakeFile("a.bin", Pattern(3000));
+    const pid_t child = fork();
+    if (child == 0) {
+        Start({name});
+        ToggleMode();
+        TerminalPaste("11 22");
+        Idle();   // a second passes on the program's clock
+        _exit(editor.modified == 1 ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadHost("a.bin"), Pattern(3000)) << "nothing pasted reaches the file unsaved";
+    Start({name});
+    EXPECT_TRUE(OnScreen("Unsaved changes to 2 bytes from")) << ScreenText();
+    Enter();
+    EXPECT_EQ(editor.windowBuffer[0], 0x11);
+    EXPECT_EQ(editor.windowBuffer[1], 0x22);
+}
+
 TEST_F(Change, AFillInsideTheWindowIsPendingEdits) {
     Start({MakeFile("a.bin", Pattern(1000))});
     ToggleMode();
