@@ -41,6 +41,10 @@ using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
 
+// MB/s of `bytes` done in `ms` milliseconds; -1 when no time was taken
+// (the measure's -1).
+double MBs(int64_t bytes, double ms) { return ms > 0 ? static_cast<double>(bytes) / 1e3 / ms : -1; }
+
 // Milliseconds from Ctrl+C until the OSC 52 sequence it sends has ended.
 double CopyMs(const std::string& file) {
     qtest::PtyTerminal term(100, 40);
@@ -144,8 +148,7 @@ double FillMBs(const std::string& program, int64_t size) {
     const std::string file = bench::MakeFile("select_filled", size);
     qtest::PtyTerminal term(100, 40);
     if (!StartEditing(term, program, file) || !AskToFill(term)) return -1;
-    const double ms = bench::MsUntil(term, "\r", "Saved", 600000);
-    return ms > 0 ? static_cast<double>(size) / 1e3 / ms : -1;
+    return MBs(size, bench::MsUntil(term, "\r", "Saved", 600000));
 }
 
 // Until the caption shows the write at least `percent` % done; false when
@@ -271,8 +274,7 @@ int main() {
     bench::WarmPageCache(marked);
     auto replaceMBs = [&](const std::string& p, const std::string& file, bool hex, const char* find,
                           const char* replacement, ReplaceTo to) {
-        const double ms = ReplaceAllMs(p, file, hex, find, replacement, to);
-        return ms > 0 ? 1073.741824 / (ms / 1000) : -1;
+        return MBs(gib, ReplaceAllMs(p, file, hex, find, replacement, to));
     };
     row("Replace All, 1 GiB, 1 match: to its question", "MB/s", [&](const std::string& p) {
         return replaceMBs(p, marked, false, "QUILLONMARK", "quillonmark", ReplaceTo::Question);
