@@ -54,12 +54,7 @@ bool YieldsToLabel(HWND label, HWND next, int shortfall, int nextCols) {
 void RunOnLabels(DialogState& state, int clientCols) {
     std::vector<ControlCells> rects;
     for (HWND c : state.controls) rects.push_back(CellsOfControl(c));
-    CellSize cell = CharCell();
-    auto move = [&](size_t i) {
-        const ControlCells& r = rects[i];
-        MoveWindow(state.controls[i], r.col * cell.width, r.row * cell.height, r.cols * cell.width,
-                   r.rows * cell.height, FALSE);
-    };
+    auto move = [&](size_t i) { PlaceControl(state.controls[i], rects[i], false); };
     for (size_t i = 0; i < state.controls.size(); ++i) {
         int wanted = WantedCols(state.controls[i]);
         ControlCells& r = rects[i];

@@ -129,12 +129,8 @@ public:
     }
 
     void apply() {
+        for (size_t i = 0; i < cells_.size(); ++i) PlaceControl(state_.controls[i], cells_[i], false);
         CellSize cell = CharCell();
-        for (size_t i = 0; i < cells_.size(); ++i) {
-            const ControlCells& c = cells_[i];
-            MoveWindow(state_.controls[i], c.col * cell.width, c.row * cell.height, c.cols * cell.width,
-                       c.rows * cell.height, FALSE);
-        }
         RECT window{};
         GetWindowRect(state_.hwnd, &window);
         MoveWindow(state_.hwnd, window.left, window.top, (frame_.cols + frame_.extraCols) * cell.width,
@@ -165,17 +161,16 @@ private:
 // order.
 void ShowFullRows(DialogState& state, bool repaint) {
     if (state.fullRows.empty()) return;
-    CellSize cell = CharCell();
     for (size_t i = 0; i < state.controls.size(); ++i) {
         HWND control = state.controls[i];
-        const ControlCells c = CellsOfControl(control);
+        ControlCells c = CellsOfControl(control);
         const int full = state.fullRows[i];
         int row = full - state.firstRow;
         if (IsPushButton(control)) row = state.shownRows + full - state.bandTop;
         else if (row < 0 || row + c.rows > state.shownRows) row = state.shownRows + 1000;
-        if (row != c.row)
-            MoveWindow(control, c.col * cell.width, row * cell.height, c.cols * cell.width, c.rows * cell.height,
-                       repaint);
+        if (row == c.row) continue;
+        c.row = row;
+        PlaceControl(control, c, repaint);
     }
     if (repaint) InvalidateRect(state.hwnd, nullptr, TRUE);
 }
@@ -190,6 +185,12 @@ ControlCells CellsOfControl(HWND control) {
     ScreenToClient(GetParent(control), &origin);
     return {origin.x / cell.width, origin.y / cell.height, (rc.right - rc.left) / cell.width,
             (rc.bottom - rc.top) / cell.height};
+}
+
+void PlaceControl(HWND control, const ControlCells& cells, bool repaint) {
+    CellSize cell = CharCell();
+    MoveWindow(control, cells.col * cell.width, cells.row * cell.height, cells.cols * cell.width,
+               cells.rows * cell.height, repaint);
 }
 
 void FitDialogToScreen(DialogState& state, int cols, int rows) {

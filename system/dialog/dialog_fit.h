@@ -16,6 +16,8 @@ struct ControlCells {
     int col, row, cols, rows;
 };
 ControlCells CellsOfControl(HWND control);
+// Moves and sizes a control to the cells given.
+void PlaceControl(HWND control, const ControlCells& cells, bool repaint);
 
 // Makes a dialog whose client area of cols x rows cells does not fit the
 // screen smaller: called once its controls exist, before it is shown.
