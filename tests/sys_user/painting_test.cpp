@@ -312,5 +312,28 @@ TEST_F(WmTest, ScrollWindowPaintsTheWholeAreaWhereCellsCannotMove) {
     EXPECT_EQ(shown, RepaintedRows(*this, hwnd));
 }
 
+// An open menu is drawn over the windows: cells moved under it would carry
+// its cells into the window, so the whole area is painted again.
+void PaintMenuOver(qsys::display::Screen& screen) {
+    for (int col = 10; col < 16; ++col) screen.at(col, 5) = Cell{U'M'};
+}
+
+TEST_F(WmTest, ScrollWindowUnderAnOpenMenuPaintsTheWholeArea) {
+    HWND hwnd = MakeMain();
+    Lines lines;
+    const RECT below = ShowLines(*this, hwnd, &lines);
+    qsys::user::SetOverlayPainter(&PaintMenuOver);
+    Pump();
+    ++lines.first;
+    lines.painted.clear();
+    ScrollWindow(hwnd, 0, -16, &below, nullptr);
+    Pump();
+    ASSERT_EQ(lines.painted.size(), 1u);
+    EXPECT_EQ(lines.painted[0].top, 16);
+    EXPECT_EQ(lines.painted[0].bottom, below.bottom);
+    EXPECT_EQ(ShownRows(*this), RepaintedRows(*this, hwnd));
+    qsys::user::SetOverlayPainter(nullptr);
+}
+
 }  // namespace
 }  // namespace wmtest
