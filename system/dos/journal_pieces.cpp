@@ -18,10 +18,8 @@ constexpr size_t kDataBuffer = 4u << 20;
 // first such byte to its last: a fill's piece is one write, however many
 // of its bytes happened to hold the pattern already.
 bool WriteDiffering(int fd, uint64_t offset, const uint8_t* have, const uint8_t* want, size_t count) {
-    if (memcmp(have, want, count) == 0) return true;
-    size_t first = 0, last = count - 1;
-    while (have[first] == want[first]) ++first;
-    while (have[last] == want[last]) --last;
+    size_t first, last;
+    if (!DifferingSpan(have, want, count, first, last)) return true;
     return WriteExactly(fd, want + first, last + 1 - first, offset + first);
 }
 
@@ -68,6 +66,13 @@ size_t CountDiffering(const uint8_t* a, const uint8_t* b, size_t count) {
     }
     for (; i < count; ++i) differing += a[i] != b[i];
     return differing;
+}
+
+bool DifferingSpan(const uint8_t* a, const uint8_t* b, size_t count, size_t& first, size_t& last) {
+    if (memcmp(a, b, count) == 0) return false;
+    for (first = 0; a[first] == b[first];) ++first;
+    for (last = count - 1; a[last] == b[last];) --last;
+    return true;
 }
 
 int OpenDataFile(const StateDirectory& directory, const Record& record, std::string& problem) {

@@ -28,6 +28,10 @@ void ExpandPattern(uint8_t* after, const uint8_t* before, size_t count, uint64_t
 // How many of the count bytes differ between a and b, eight at a time.
 size_t CountDiffering(const uint8_t* a, const uint8_t* b, size_t count);
 
+// Where the count bytes of a and b differ, from the first such byte to the
+// last; false when none does.
+bool DifferingSpan(const uint8_t* a, const uint8_t* b, size_t count, size_t& first, size_t& last);
+
 // Opens the record's data file when it is acceptable (as every file of the
 // state directory must be: see StateDirectory::openFile) and holds what the
 // journal says of it: its length and CRC-32.  -1 otherwise, with problem

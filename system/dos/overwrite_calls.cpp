@@ -318,14 +318,11 @@ int OverwriteRunsThroughDataFile(int fd, const std::string& path, DosNextRun nex
             const uint64_t offset = uint64_t(run.offset) + at;
             if (!ReadRange(fd, offset, before.data(), n) || !writer.put(before.data(), n)) return DOS_OVERWRITE_FAILED;
             journal::ExpandPattern(after.data(), before.data(), n, at, run.pattern, run.keep, run.period);
-            if (memcmp(before.data(), after.data(), n) != 0) {
-                const size_t changed = journal::CountDiffering(before.data(), after.data(), n);
-                size_t first = 0, last = 0;
-                for (first = 0; before[first] == after[first];) ++first;
-                for (last = n - 1; before[last] == after[last];) --last;
+            size_t first, last;
+            if (journal::DifferingSpan(before.data(), after.data(), n, first, last)) {
                 if (data.changed == 0) data.first = offset + first;
                 data.last = offset + last;
-                data.changed += changed;
+                data.changed += journal::CountDiffering(before.data(), after.data(), n);
             }
             at += n;
             read += n;
