@@ -58,6 +58,9 @@ Draft& D() {
     return draft;
 }
 
+// The draft's name in the state directory, beside the file's journal.
+std::string DraftName(const journal::FileIdentity& file) { return journal::BaseName(file) + ".draft"; }
+
 uint8_t* Entry(size_t i) { return g_bytes + kHeader + i * kEntry; }
 
 void EncodeHeader(const journal::FileIdentity& file) {
@@ -135,7 +138,7 @@ bool LoadDraft(int handle, std::vector<KeptByte>& kept, int64_t& savedAt) {
     journal::FileIdentity now;
     if (!HandleFile(handle, fd, path) || !journal::IdentityOf(fd, path, now)) return false;
     journal::StateDirectory directory(false);
-    const std::string name = journal::BaseName(now) + ".draft";
+    const std::string name = DraftName(now);
     std::string problem;
     int draft = directory.openFile(name, O_RDONLY, problem);
     if (draft < 0) return false;
@@ -190,7 +193,7 @@ void dos_draft_begin(int handle) {
     int fd;
     std::string path;
     if (!HandleFile(handle, fd, path) || !journal::IdentityOf(fd, path, d.file)) return;
-    d.name = journal::BaseName(d.file) + ".draft";
+    d.name = DraftName(d.file);
     EncodeHeader(d.file);
     d.begun = true;
 }
@@ -299,5 +302,5 @@ void dos_draft_discard(int handle) {
     std::string path;
     journal::FileIdentity file;
     if (!HandleFile(handle, fd, path) || !journal::IdentityOf(fd, path, file)) return;
-    journal::StateDirectory(false).removeFile(journal::BaseName(file) + ".draft");
+    journal::StateDirectory(false).removeFile(DraftName(file));
 }
