@@ -134,9 +134,8 @@ struct KeptByte {
 // bytes still to put back; one that does not fit is removed.
 bool LoadDraft(int handle, std::vector<KeptByte>& kept, int64_t& savedAt) {
     int fd;
-    std::string path;
     journal::FileIdentity now;
-    if (!HandleFile(handle, fd, path) || !journal::IdentityOf(fd, path, now)) return false;
+    if (!journal::HandleIdentity(handle, fd, now)) return false;
     journal::StateDirectory directory(false);
     const std::string name = DraftName(now);
     std::string problem;
@@ -191,8 +190,7 @@ void dos_draft_begin(int handle) {
     g_count = 0;
     d = Draft{};
     int fd;
-    std::string path;
-    if (!HandleFile(handle, fd, path) || !journal::IdentityOf(fd, path, d.file)) return;
+    if (!journal::HandleIdentity(handle, fd, d.file)) return;
     d.name = DraftName(d.file);
     EncodeHeader(d.file);
     d.begun = true;
@@ -299,8 +297,7 @@ unsigned dos_draft_apply(int handle, int64_t base, uint8_t* window, unsigned siz
 void dos_draft_discard(int handle) {
     std::lock_guard guard(DosLock());
     int fd;
-    std::string path;
     journal::FileIdentity file;
-    if (!HandleFile(handle, fd, path) || !journal::IdentityOf(fd, path, file)) return;
+    if (!journal::HandleIdentity(handle, fd, file)) return;
     journal::StateDirectory(false).removeFile(DraftName(file));
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "dos_internal.h"
 #include "editable_file.h"
 #include "range_write.h"
 
@@ -95,6 +96,11 @@ bool IdentityOf(int fd, const std::string& path, FileIdentity& file) {
     file.birthNanoseconds = file.hasBirth ? sx.stx_btime.tv_nsec : 0;
     file.path = path;
     return true;
+}
+
+bool HandleIdentity(int handle, int& fd, FileIdentity& file) {
+    std::string path;
+    return HandleFile(handle, fd, path) && IdentityOf(fd, path, file);
 }
 
 std::vector<Record> LoadRecords(const FileIdentity& file, std::string& problem) {

@@ -25,6 +25,8 @@ constexpr size_t kMaxBytes = 16u << 20;
 // the file system keeps one), or of the block device by its number; false
 // when it cannot be had.
 bool IdentityOf(int fd, const std::string& path, FileIdentity& file);
+// The same for the file open on a DOS handle, with its host fd.
+bool HandleIdentity(int handle, int& fd, FileIdentity& file);
 
 // Every record of that file's journal, marks applied, whatever file it was
 // made on (see FileIdentity::appliesTo).  Empty when there is no journal;

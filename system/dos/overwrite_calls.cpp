@@ -88,11 +88,6 @@ bool JournaledWrite(int fd, const std::string& path, uint64_t length, journal::J
     return false;
 }
 
-bool CurrentIdentity(int handle, int& fd, journal::FileIdentity& file) {
-    std::string path;
-    return HandleFile(handle, fd, path) && journal::IdentityOf(fd, path, file);
-}
-
 void Describe(const journal::Record& record, DosUnfinishedSave* save) {
     if (!save) return;
     snprintf(save->savedAt, sizeof save->savedAt, "%s", journal::SavedTime(record.savedAt).c_str());
@@ -395,7 +390,7 @@ int dos_overwrite_unfinished(int handle, DosUnfinishedSave* save) {
     std::lock_guard guard(DosLock());
     int fd;
     journal::FileIdentity file;
-    if (!CurrentIdentity(handle, fd, file)) return DOS_UNFINISHED_NONE;
+    if (!journal::HandleIdentity(handle, fd, file)) return DOS_UNFINISHED_NONE;
     // A lock held elsewhere is a save still running: its record is its own.
     journal::JournalLock lock(file, false, false);
     g_problem = lock.problem();
@@ -414,7 +409,7 @@ int dos_overwrite_settle(int handle, int restore) {
     std::lock_guard guard(DosLock());
     int fd;
     journal::FileIdentity file;
-    if (!CurrentIdentity(handle, fd, file)) return -1;
+    if (!journal::HandleIdentity(handle, fd, file)) return -1;
     journal::JournalLock lock(file, false, false);
     journal::Record torn;
     journal::Verdict verdict;
