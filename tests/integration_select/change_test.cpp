@@ -204,18 +204,21 @@ TEST_F(Change, AFileChangedWhileTheQuestionIsUpIsNotWritten) {
         EditWithSelection(Pattern(100000), 0x3000, 0x5000);
         FillDialog("ab", false);
         ASSERT_TRUE(OnScreen("Write 8,193 bytes in 1 place?")) << ScreenText();
-        const std::string path = Host("a.bin"), other = Host("a.new");
+        const std::string path = Host("a.bin"), other = Host("a.new"), held = Host("a.held");
+        ASSERT_EQ(link(path.c_str(), held.c_str()), 0);   // the file held open keeps a name
         const pid_t child = fork();
         if (child == 0) _exit(change.apply(path.c_str(), other.c_str()) ? 0 : 1);
         int status = -1;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_EQ(status, 0);
-        const std::vector<uint8_t> changed = ReadHost("a.bin");
+        const std::vector<uint8_t> changed = ReadHost("a.bin"), heldBytes = ReadHost("a.held");
         Enter();
         EXPECT_TRUE(OnScreen("Write error")) << ScreenText();
         EXPECT_EQ(ReadHost("a.bin"), changed) << "not a byte of the fill";
+        EXPECT_EQ(ReadHost("a.held"), heldBytes) << "nor in the file held open";
         Enter();
         Quit();
+        unlink(held.c_str());
     }
 }
 
