@@ -166,6 +166,30 @@ TEST_F(Change, APastePastTheEndAsksWhetherThePartThatFitsGoes) {
     EXPECT_EQ(editor.windowBuffer[9], 0x22);
 }
 
+// At the file's last byte: a paste keeps the byte that fits and the cursor
+// on it; a fill of that byte alone, beyond the window, is one byte asked.
+TEST_F(Change, APasteAndAFillAtTheLastByte) {
+    std::vector<uint8_t> expected = Pattern(100000);
+    Start({MakeFile("a.bin", expected)});
+    ToggleMode();
+    Key(VK_END, 0, ModCtrl);
+    TerminalPaste("11 22");
+    ASSERT_TRUE(OnScreen("Only 1 of 2 bytes fit. Paste 1?")) << ScreenText();
+    Enter();
+    EXPECT_EQ(Message().substr(0, 14), "Pasted 1 byte ") << ScreenText();
+    EXPECT_EQ(editor.cursor, 99999);
+    Key('S', 0x13, ModCtrl);
+    expected[99999] = 0x11;
+    EXPECT_EQ(ReadHost("a.bin"), expected);
+    Key(VK_HOME, 0, ModCtrl);   // the window goes back to the start
+    editor.selectAnchor = editor.selectEnd = 99999;
+    FillDialog("7f", true);
+    ASSERT_TRUE(OnScreen("Write 1 byte in 1 place?")) << ScreenText();
+    Enter();
+    expected[99999] = 0x7f;
+    EXPECT_EQ(ReadHost("a.bin"), expected);
+}
+
 TEST_F(Change, AFillAcrossWindowsIsOneQuestionAndOneUndo) {
     const std::vector<uint8_t> original = Pattern(100000);
     EditWithSelection(original, 0x3000, 0x5000);
