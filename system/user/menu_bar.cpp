@@ -80,6 +80,12 @@ const BarSlot* BarSlotAt(const std::vector<BarSlot>& slots, int col) {
     return nullptr;
 }
 
+const BarSlot* BarSlotOf(const std::vector<BarSlot>& slots, int index) {
+    for (const BarSlot& slot : slots)
+        if (slot.index == index) return &slot;
+    return nullptr;
+}
+
 int MenuBarRows(const Window& window) { return LookupMenu(window.menu) ? 1 : 0; }
 
 void PaintMenuBar(Window& window) {
@@ -149,11 +155,10 @@ BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect) {
     const Menu* m = LookupMenu(menu);
     if (!window || !m || window->menu != menu || !rect) return FALSE;
     const CellRect& bar = window->menuBarArea;
-    for (const BarSlot& slot : LayoutMenuBar(*m, bar)) {
-        if (slot.index != static_cast<int>(position)) continue;
-        *rect = RECT{slot.left * kCellWidth, bar.top * kCellHeight, (slot.left + slot.cells) * kCellWidth,
-                     (bar.top + 1) * kCellHeight};
-        return TRUE;
-    }
-    return FALSE;
+    const std::vector<BarSlot> slots = LayoutMenuBar(*m, bar);
+    const BarSlot* slot = BarSlotOf(slots, static_cast<int>(position));
+    if (!slot) return FALSE;
+    *rect = RECT{slot->left * kCellWidth, bar.top * kCellHeight, (slot->left + slot->cells) * kCellWidth,
+                 (bar.top + 1) * kCellHeight};
+    return TRUE;
 }

@@ -22,6 +22,8 @@ struct BarSlot {
 std::vector<BarSlot> LayoutMenuBar(const Menu& menu, const CellRect& bar);
 // The slot whose highlight covers the column, or null.
 const BarSlot* BarSlotAt(const std::vector<BarSlot>& slots, int col);
+// The slot that shows item `index`, or null when the bar leaves it out.
+const BarSlot* BarSlotOf(const std::vector<BarSlot>& slots, int index);
 int BarItemCells(const MenuItem& item);
 
 // A pop-up's box (border included) with its top-left at (left, top), moved

@@ -4,7 +4,6 @@
 // the window hears WM_INITMENU, WM_INITMENUPOPUP and WM_MENUSELECT, and the
 // item chosen is posted to it as WM_COMMAND (WM_SYSCOMMAND for the system
 // menu) once menu mode has ended.
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -135,20 +134,18 @@ struct MenuSession {
             const MenuItem* item = itemOf(bar(), index);
             w = window();
             if (!item || !w || !t.dropped || !item->isPopup() || !item->isChoosable()) return;
-            for (const BarSlot& slot : LayoutMenuBar(*bar(), w->menuBarArea))
-                if (slot.index == index) openPopup(item->popup, slot.left - 1, w->menuBarArea.top + 1, false, index);
+            const std::vector<BarSlot> slots = LayoutMenuBar(*bar(), w->menuBarArea);
+            if (const BarSlot* slot = BarSlotOf(slots, index))
+                openPopup(item->popup, slot->left - 1, w->menuBarArea.top + 1, false, index);
         }
         if (selectFirst && t.popup) stepPopup(1);
     }
 
-    // Whether the bar shows the item: a bar too narrow for all leaves some
-    // out, and the keyboard must not select what cannot be seen.
-    bool onBar(int index) const {
+    // The items the bar shows: a bar too narrow for all leaves some out,
+    // and the keyboard must not select what cannot be seen.
+    std::vector<BarSlot> shownSlots() const {
         const Window* w = window();
-        if (!w || !bar()) return false;
-        for (const BarSlot& slot : LayoutMenuBar(*bar(), w->menuBarArea))
-            if (slot.index == index) return true;
-        return false;
+        return w && bar() ? LayoutMenuBar(*bar(), w->menuBarArea) : std::vector<BarSlot>{};
     }
 
     // The next position along the bar that is shown (the system menu, -1,
@@ -158,10 +155,11 @@ struct MenuSession {
         int lowest = hasSystemMenu() ? -1 : 0;
         int count = n - lowest;
         if (count <= 0) return t.barSel;
+        const std::vector<BarSlot> slots = shownSlots();
         int i = t.barSel;
         for (int step = 0; step < count; ++step) {
             i = ((i - lowest + delta) % count + count) % count + lowest;
-            if (i < 0 || onBar(i)) return i;
+            if (i < 0 || BarSlotOf(slots, i)) return i;
         }
         return t.barSel;
     }
@@ -177,7 +175,7 @@ struct MenuSession {
     // A bar item by mnemonic: its pop-up opens, a plain item is chosen.
     void openOrChoose(int index) {
         const MenuItem* item = itemOf(bar(), index);
-        if (!item || !onBar(index)) return;
+        if (!item || !BarSlotOf(shownSlots(), index)) return;
         if (item->isPopup()) {
             t.dropped = true;
             selectBar(index, true);
@@ -344,8 +342,7 @@ void MenuSysCommand(Window& window, WPARAM command, LPARAM lParam) {
     if (ch != U' ' && slots.empty()) return;
     if (ch != U' ' && ch != 0) {
         const int index = FindMnemonic(*bar, ch);
-        if (index < 0 || std::none_of(slots.begin(), slots.end(), [&](const BarSlot& s) { return s.index == index; }))
-            return;
+        if (index < 0 || !BarSlotOf(slots, index)) return;
     }
     MenuSession session;
     if (!session.begin(window)) return;
