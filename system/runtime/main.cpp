@@ -55,7 +55,7 @@ int PrintHelp(const char*) {
         "  COLORTERM       truecolor or 24bit: the terminal shows 24-bit colour\n"
         "  ESCDELAY        milliseconds that tell a lone Esc from Alt (default 25)\n"
         "  QUILLON_WINVER  the system version reported, e.g. 3.10 for 8.3 names only\n"
-        "  XDG_STATE_HOME  where the save journals are kept (default ~/.local/state)\n"
+        "  XDG_STATE_HOME  where the save journals and drafts go (default ~/.local/state)\n"
         "\n"
         "See quillon(1) for more.\n",
         stdout);
