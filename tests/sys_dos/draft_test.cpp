@@ -137,4 +137,45 @@ TEST_F(Draft, BytesChangedWhileAnotherRunKeepsTheDraftAreKept) {
     dos_close(first);
 }
 
+// A draft left behind that another user wrote, or could have written, puts
+// no byte into the window: the bytes it holds may be anyone's.
+TEST_F(Draft, ADraftOthersCouldHaveWrittenIsNeverOffered) {
+    struct Case {
+        const char* what;
+        void (*spoil)(const std::string& draft);
+    };
+    const Case cases[] = {
+        {"open to all", [](const std::string& draft) { chmod(draft.c_str(), 0666); }},
+        {"another user's", [](const std::string& draft) { chown(draft.c_str(), 65534, 65534); }},
+        {"a link to one of ours",
+         [](const std::string& draft) {
+             rename(draft.c_str(), (draft + ".kept").c_str());
+             symlink((draft + ".kept").c_str(), draft.c_str());
+         }},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.what) == "another user's" && geteuid() != 0) continue;
+        int editing = Open();
+        dos_draft_begin(editing);
+        Change({{20, 0xC0}});
+        ASSERT_EQ(dos_draft_write(), 0) << c.what;
+        dos_draft_begin(-1);
+        dos_close(editing);
+        std::string path;
+        for (const auto& entry : std::filesystem::directory_iterator(Host("state/quillon")))
+            if (entry.path().extension() == ".draft") path = entry.path();
+        ASSERT_FALSE(path.empty()) << c.what;
+        c.spoil(path);
+
+        int reopened = Open();
+        EXPECT_EQ(dos_draft_found(reopened, nullptr), 0) << c.what;
+        std::vector<uint8_t> window = original;
+        EXPECT_EQ(dos_draft_apply(reopened, 0, window.data(), unsigned(window.size())), 0u) << c.what;
+        EXPECT_EQ(window, original) << c.what;
+        dos_close(reopened);
+        unlink(path.c_str());
+        unlink((path + ".kept").c_str());
+    }
+}
+
 }  // namespace
