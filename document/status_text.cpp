@@ -66,14 +66,17 @@ void SetStatusPosition() {
     memcpy(field, text, static_cast<size_t>(length < kPositionWidth ? length : kPositionWidth));
 }
 
+int PercentOf(int64_t part, int64_t whole) {
+    if (whole <= 0) return 0;
+    // Two forms: a large whole is divided first, so that part · 100 never
+    // has to be held.
+    if (whole > 20000000) return static_cast<int>(part / (whole / 100));
+    return static_cast<int>(part * 100 / whole);
+}
+
 void ComputePercent(FileOffset offset) {
     if (editor.fileSize == 0) return;
-    // Two forms: a large file is divided first, so that offset · 100 never
-    // has to be held.
-    if (editor.fileSize > 20000000)
-        editor.percent = static_cast<int16_t>(offset / (editor.fileSize / 100));
-    else
-        editor.percent = static_cast<int16_t>(offset * 100 / editor.fileSize);
+    editor.percent = static_cast<int16_t>(PercentOf(offset, editor.fileSize));
 }
 
 void FormatThousands(char* out, size_t size, uint64_t value) {

@@ -12,6 +12,8 @@ void SetStatusMessage(const char* text);
 // instead, in either mode; blanks there otherwise.
 void SetStatusPosition();
 void ComputePercent(FileOffset offset);
+// part as a percentage of whole, 0 when whole is not positive.
+int PercentOf(int64_t part, int64_t whole);
 void UpdateTitle();
 // A count in decimal with a comma between groups of three digits.
 void FormatThousands(char* out, size_t size, uint64_t value);

@@ -3,9 +3,11 @@
 
 #include <cstdio>
 
+#include "document/status_text.h"
+
 bool ShowProgress(const char* doing, int64_t done, int64_t total) {
     char title[64];
-    snprintf(title, sizeof title, "Quillon     %s ... %2i %%", doing, static_cast<int>(done * 100 / (total ? total : 1)));
+    snprintf(title, sizeof title, "Quillon     %s ... %2i %%", doing, PercentOf(done, total));
     SetWindowText(editor.mainWindow, title);
     MSG msg;
     while (PeekMessage(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE))
