@@ -37,16 +37,16 @@ int PrintHelp(const char*) {
         stdout);
     qsys::PrintOptionLines(stdout, kOptions);
     std::fputs(
-        "  --                   end of options: a file named -x opens with 'quillon -- -x'\n"
+        "  --                   end of options: 'quillon -- -x' opens the file named -x\n"
         "\n"
         "Keys to start with:\n"
         "  arrows, Page Up, Page Down, Home, End   move through the file\n"
         "  F10, or Alt and the underlined letter   the menus: File, Edit, Search, Help\n"
         "  File > Go to offset                     jump to an offset (hex, dec or oct)\n"
-        "  Search > Find, then F3                  find bytes or text, then the next match\n"
-        "  the VIEW lamp on the menu bar           edit mode: type hex digits or characters\n"
+        "  Search > Find, then F3                  find bytes or text, then the next one\n"
+        "  the VIEW lamp on the menu bar           edit mode: type hex digits or text\n"
         "  Ctrl+S                                  save the changes made in edit mode\n"
-        "  Shift+arrows, Ctrl+C, Ctrl+V            select, copy, paste (paste in edit mode)\n"
+        "  Shift+arrows, Ctrl+C, Ctrl+V            select and copy; paste in edit mode\n"
         "  Help > Help                             the full help\n"
         "To quit: Ctrl+Q, Alt+F4 or File > Exit, then Enter to confirm.\n"
         "\n"
