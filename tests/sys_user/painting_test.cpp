@@ -284,29 +284,29 @@ TEST_F(WmTest, ScrollWindowMovesTheCellsAndPaintsOnlyTheRowUncovered) {
     }
 }
 
+// Scrolls the window's lines by dy pixels in area, then expects the whole
+// area painted again.
+void ExpectScrollPaintsWholeArea(WmTest& test, HWND hwnd, Lines& lines, const RECT& area, int dy) {
+    ++lines.first;
+    lines.painted.clear();
+    ScrollWindow(hwnd, 0, dy, &area, nullptr);
+    test.Pump();
+    ASSERT_EQ(lines.painted.size(), 1u);
+    EXPECT_EQ(lines.painted[0].top, area.top);
+    EXPECT_EQ(lines.painted[0].bottom, area.bottom);
+}
+
 // Under another window, or when the move is not of whole cells, the whole
 // area is painted again.
 TEST_F(WmTest, ScrollWindowPaintsTheWholeAreaWhereCellsCannotMove) {
     HWND hwnd = MakeMain();
     Lines lines;
     const RECT below = ShowLines(*this, hwnd, &lines);
-    ScrollWindow(hwnd, 0, -8, &below, nullptr);
-    ++lines.first;
-    lines.painted.clear();
-    Pump();
-    ASSERT_EQ(lines.painted.size(), 1u);
-    EXPECT_EQ(lines.painted[0].top, 16);
-    EXPECT_EQ(lines.painted[0].bottom, below.bottom);
+    ExpectScrollPaintsWholeArea(*this, hwnd, lines, below, -8);
     MakePopup(hwnd, 10, 4, 12, 4);
     Pump();
     const std::vector<std::string> before = ShownRows(*this);
-    ++lines.first;
-    lines.painted.clear();
-    ScrollWindow(hwnd, 0, -16, &below, nullptr);
-    Pump();
-    ASSERT_EQ(lines.painted.size(), 1u);
-    EXPECT_EQ(lines.painted[0].top, 16);
-    EXPECT_EQ(lines.painted[0].bottom, below.bottom);
+    ExpectScrollPaintsWholeArea(*this, hwnd, lines, below, -16);
     const std::vector<std::string> shown = ShownRows(*this);
     EXPECT_NE(shown, before);
     EXPECT_EQ(shown, RepaintedRows(*this, hwnd));
@@ -324,13 +324,7 @@ TEST_F(WmTest, ScrollWindowUnderAnOpenMenuPaintsTheWholeArea) {
     const RECT below = ShowLines(*this, hwnd, &lines);
     qsys::user::SetOverlayPainter(&PaintMenuOver);
     Pump();
-    ++lines.first;
-    lines.painted.clear();
-    ScrollWindow(hwnd, 0, -16, &below, nullptr);
-    Pump();
-    ASSERT_EQ(lines.painted.size(), 1u);
-    EXPECT_EQ(lines.painted[0].top, 16);
-    EXPECT_EQ(lines.painted[0].bottom, below.bottom);
+    ExpectScrollPaintsWholeArea(*this, hwnd, lines, below, -16);
     EXPECT_EQ(ShownRows(*this), RepaintedRows(*this, hwnd));
     qsys::user::SetOverlayPainter(nullptr);
 }
