@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -162,8 +163,11 @@ uint32_t JournalLock::nextSequence() {
 // The file's data files that no kept record needs go: those of records
 // dropped, settled or damaged, and those a crash left without a record.
 void JournalLock::removeDataFilesBeyond(const std::vector<const Record*>& kept) const {
-    const std::string prefix = BaseName(file_) + ".";
-    std::vector<std::string> names;
+    const std::string base = BaseName(file_);
+    const std::string prefix = base + ".";
+    std::vector<std::string> needed, names;
+    for (const Record* r : kept)
+        if (NeedsData(*r)) needed.push_back(DataFileName(base, r->sequence));
     const int fd = dup(directory_.fd());
     DIR* listing = fd >= 0 ? fdopendir(fd) : nullptr;
     if (!listing) {
@@ -175,11 +179,8 @@ void JournalLock::removeDataFilesBeyond(const std::vector<const Record*>& kept) 
         if (name.starts_with(prefix) && name.ends_with(".data")) names.push_back(name);
     }
     closedir(listing);
-    for (const std::string& name : names) {
-        bool needed = false;
-        for (const Record* r : kept) needed = needed || (NeedsData(*r) && DataFileName(BaseName(file_), r->sequence) == name);
-        if (!needed) directory_.removeFile(name);
-    }
+    for (const std::string& name : names)
+        if (std::find(needed.begin(), needed.end(), name) == needed.end()) directory_.removeFile(name);
 }
 
 bool JournalLock::append(Record& record) {
