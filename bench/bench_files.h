@@ -151,6 +151,17 @@ inline double CpuUs(pid_t pid) {
     return total;
 }
 
+// The other build of Quillon that QUILLON_BEFORE names, for a change's
+// figures against the code before it in the same run; null when none is
+// named, or (said on stdout) when the name is not an executable.
+inline const char* BuildBefore() {
+    const char* before = std::getenv("QUILLON_BEFORE");
+    if (!before || !*before) return nullptr;
+    if (::access(before, X_OK) == 0) return before;
+    std::printf("QUILLON_BEFORE=%s is not an executable: left out\n", before);
+    return nullptr;
+}
+
 // The middle value of a few samples (0 for none).
 inline double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());

@@ -8,7 +8,6 @@
 // hexer (and QUILLON_BEFORE's build).  `make bench-peers` installs the
 // peers first.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -69,8 +68,7 @@ void LargeTerminal(const std::vector<std::string>& env) {
     std::string file = bench::MakeFile("peers_1m.bin", 1 << 20);
     const int runs = 9, downs = 100;
     std::vector<const char*> programs{QUILLON_BINARY, kHexedit, kHexer};
-    const char* before = std::getenv("QUILLON_BEFORE");
-    if (before && access(before, X_OK) == 0) programs.push_back(before);
+    if (const char* before = bench::BuildBefore()) programs.push_back(before);
     std::vector<std::vector<double>> cpu(programs.size()), peak(programs.size());
     for (int i = 0; i < runs; ++i) {
         for (size_t p = 0; p < programs.size(); ++p) {

@@ -227,9 +227,8 @@ int main() {
 
     PasteFigures(small);
 
-    const char* before = std::getenv("QUILLON_BEFORE");
     std::vector<std::string> programs{QUILLON_BINARY};
-    if (before && access(before, X_OK) == 0) programs.push_back(before);
+    if (const char* before = bench::BuildBefore()) programs.push_back(before);
     std::filesystem::remove_all(StateHome());
     auto row = [&](const char* what, const char* unit, const std::function<double(const std::string&)>& measure) {
         // With two builds, in the order now, before, before, now: the one
