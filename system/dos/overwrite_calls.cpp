@@ -100,7 +100,6 @@ void Describe(const journal::Record& record, DosUnfinishedSave* save) {
     save->last = save->first;
     for (const journal::Range& r : record.ranges)
         if (!r.before.empty()) save->last = static_cast<int64_t>(r.offset + r.before.size() - 1);
-    snprintf(save->savedAt, sizeof save->savedAt, "%s", journal::SavedTime(record.savedAt).c_str());
 }
 
 }  // namespace
