@@ -12,8 +12,8 @@
 namespace qsys::dos {
 
 // The file behind fd is a regular file still linked under some name, or a
-// block device, still `length` bytes long, and the range lies inside it.  Its status
-// goes to st.
+// block device, still `length` bytes long, and the range lies inside it.
+// Its status goes to st.
 bool StillTheFile(int fd, uint64_t length, uint64_t offset, size_t count, struct stat& st);
 
 // Reserves the blocks of the range without changing the file's length, so
@@ -51,6 +51,7 @@ struct RangeChange {
 // WriteChanges over several ranges as one: a failure in any puts `have`
 // back in all of them.
 WriteOutcome WriteRangeChanges(int fd, const std::vector<RangeChange>& ranges);
+
 // Tests only: called once the record of a large overwrite (its data file
 // and its entry in the journal) is on the disk, before the file is written.
 extern void (*beforeFileWrites)();
