@@ -70,6 +70,7 @@ void Row(const char* figure, const char* unit, const std::vector<double>& quillo
 }
 
 struct DialogFigures {
+    bool shown = false;   // the dialog came within 20 s
     double listedMs = 0;
     long peakKb = 0, afterCloseKb = 0;
 };
@@ -82,7 +83,8 @@ DialogFigures OpenDialogIn(const std::string& program, const std::string& dir) {
     auto start = std::chrono::steady_clock::now();
     if (!term.start({"/bin/sh", "-c", "cd '" + dir + "' && exec '" + program + "'"}, {"TERM=xterm-256color"}))
         return f;
-    term.waitForText("Open file", 20000);
+    f.shown = term.waitForText("Open file", 20000);
+    if (!f.shown) return f;
     auto last = bench::LastByteBeforeQuiet(term, 300, 20000);
     f.listedMs = std::chrono::duration<double, std::milli>(last - start).count();
     f.peakKb = bench::ProcStatusKb(term.pid(), "VmHWM");
@@ -134,11 +136,17 @@ int main(int argc, char** argv) {
     if (other) programs.push_back(other);
     for (const std::string& program : programs) {
         std::vector<double> listedMs, peakKb, afterKb;
-        for (int i = 0; i < 3; ++i) {
+        bool shown = true;
+        for (int i = 0; i < 3 && shown; ++i) {
             DialogFigures f = OpenDialogIn(program, dir);
+            shown = f.shown;
             listedMs.push_back(f.listedMs);
             peakKb.push_back(double(f.peakKb));
             afterKb.push_back(double(f.afterCloseKb));
+        }
+        if (!shown) {
+            std::printf("Open dialog listing them, %s: the dialog did not come, nothing measured\n", program.c_str());
+            continue;
         }
         std::printf("Open dialog listing them, %s (median of 3): shown after %.0f ms, peak resident %.0f KiB, "
                     "resident once closed %.0f KiB\n",
