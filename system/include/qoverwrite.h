@@ -55,9 +55,9 @@ int dos_overwrite_runs(int handle, const struct DosOverwriteRun* runs, unsigned 
 // (1 with the run in *run, 0 when there are no more, -1 to stop: nothing
 // is written then, DOS_OVERWRITE_STOPPED), so that no list of them need be
 // held: a run's pattern and keep need last only until the next call.  All
-// of them are taken before the file is written.  `bytes` is what the runs span in all, as the caller counted
-// them when it asked: runs that span other than that write nothing
-// (DOS_OVERWRITE_FAILED).
+// of them are taken before the file is written.  `bytes` is what the runs
+// span in all, as the caller counted them when it asked: runs that span
+// other than that write nothing (DOS_OVERWRITE_FAILED).
 typedef int (*DosNextRun)(void* source, struct DosOverwriteRun* run);
 int dos_overwrite_run_source(int handle, DosNextRun next, void* source, int64_t bytes, int64_t expectedLength,
                              DosOverwriteProgress progress, void* context);
