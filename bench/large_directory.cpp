@@ -7,6 +7,7 @@
 //   bench_large_directory [ENTRIES [PROGRAM]]
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +87,13 @@ int main(int argc, char** argv) {
             inLarge.push_back(TimeUntil(program, large, m.args, m.shows));
             inSmall.push_back(TimeUntil(program, small, m.args.empty() ? m.args : std::vector<std::string>{EntryName(0)},
                                         m.args.empty() ? EntryName(0) : std::string("(1 bytes)")));
+        }
+        auto missed = [](const std::vector<double>& ms) {
+            return std::any_of(ms.begin(), ms.end(), [](double t) { return t < 0; });
+        };
+        if (missed(inLarge) || missed(inSmall)) {
+            std::printf("%-36s not measured: the screen it waits for did not come\n", m.what);
+            continue;
         }
         double a = bench::Median(inLarge), b = bench::Median(inSmall);
         std::printf("%-36s %7.0f ms (one entry: %5.0f ms, %+6.0f ms for the rest)\n", m.what, a, b, a - b);
